@@ -1,0 +1,9 @@
+# Runs one scenario script headless against a preference store of its own.
+file(REMOVE_RECURSE ${WORKDIR})
+file(MAKE_DIRECTORY ${WORKDIR})
+execute_process(
+  COMMAND ${BINARY} --headless --script ${SCRIPT} --prefs ${WORKDIR}/prefs.sqlite
+  RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "scenario ${SCRIPT} exited with ${result}")
+endif()
