@@ -1,0 +1,36 @@
+#pragma once
+// Generational handles for scene objects. A slot's generation moves on when its object is destroyed,
+// so every handle to the old object reads as dead without touching the freed object.
+#include <cstdint>
+#include <vector>
+
+namespace th {
+
+class SceneObject;
+
+struct ObjectId {
+    uint32_t index = 0;
+    uint32_t generation = 0;  // 0 never names a live object
+    friend bool operator==(ObjectId a, ObjectId b) { return a.index == b.index && a.generation == b.generation; }
+};
+
+// Process-wide, so references kept in static fields stay safe across scene loads and runtimes.
+class ObjectSlots {
+public:
+    static ObjectId allocate(SceneObject* object);
+    static void release(ObjectId id);
+    static bool alive(ObjectId id) {
+        return id.generation != 0 && id.index < slots().size() && slots()[id.index].generation == id.generation;
+    }
+    static SceneObject* get(ObjectId id) { return alive(id) ? slots()[id.index].object : nullptr; }
+
+private:
+    struct Slot {
+        uint32_t generation = 1;
+        SceneObject* object = nullptr;
+    };
+    static std::vector<Slot>& slots();
+    static std::vector<uint32_t>& freeList();
+};
+
+}  // namespace th

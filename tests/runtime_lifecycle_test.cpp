@@ -1,0 +1,267 @@
+// Lifecycle order, activation, destruction, routines and delayed calls of the runtime.
+#include <gtest/gtest.h>
+
+#include "platform/log.h"
+#include "platform/reflection.h"
+#include "platform/runtime.h"
+#include "platform/scene_object.h"
+#include "tests/test_support.h"
+
+namespace th {
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+
+void note(const Component& c, const std::string& what) {
+    if (g_events) g_events->push_back(c.object().name() + "." + what);
+}
+
+class Recorder : public Component {
+public:
+    void onCreate() override { note(*this, "create"); }
+    void onEnable() override { note(*this, "enable"); }
+    void onStart() override { note(*this, "start"); }
+    void onFrame() override {
+        ++frames;
+        if (frames == 1) note(*this, "frame");
+    }
+    void onDisable() override { note(*this, "disable"); }
+    void onDestroy() override { note(*this, "destroy"); }
+    void Ping() { note(*this, "ping"); ++pings; }
+    int frames = 0;
+    int pings = 0;
+};
+
+// Destroys its own object while it is being created, as a duplicate controller does.
+class SelfDestroyer : public Component {
+public:
+    void onCreate() override {
+        note(*this, "create");
+        runtime().destroy(object());
+    }
+    void onStart() override { note(*this, "start"); }
+};
+
+class Waiter : public Component {
+public:
+    Routine WaitScaled(double s) {
+        co_await seconds(s);
+        doneAt = runtime().clock().realTime();
+    }
+    Routine WaitReal(double s) {
+        co_await realSeconds(s);
+        doneAt = runtime().clock().realTime();
+    }
+    Routine Steps() {
+        ++steps;
+        co_await nextFrame();
+        ++steps;
+        co_await nextFrame();
+        ++steps;
+    }
+    Routine Broken() {
+        co_await nextFrame();
+        (void)missing->enabled();
+        afterMissing = true;
+    }
+    double doneAt = -1;
+    int steps = 0;
+    bool afterMissing = false;
+    Ref<Recorder> missing;
+};
+
+struct RegisterOnce {
+    RegisterOnce() {
+        registerComponent<Recorder>("Recorder").op("Ping", &Recorder::Ping).field("pings", &Recorder::pings);
+        registerComponent<SelfDestroyer>("SelfDestroyer");
+        registerComponent<Waiter>("Waiter").field("missing", &Waiter::missing);
+    }
+};
+
+class RuntimeLifecycle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static RegisterOnce once;
+        g_events = &events;
+        Log::get().setEcho(false);
+    }
+    void TearDown() override { g_events = nullptr; }
+    // A scene made live through the runtime, as a loaded scene would be.
+    Scene& build(const std::function<void(Scene&)>& fill) {
+        auto scene = std::make_unique<Scene>("Test");
+        fill(*scene);
+        runtime.replaceScene(std::move(scene));
+        return runtime.scene();
+    }
+    std::vector<std::string> events;
+    Runtime runtime;
+};
+
+TEST_F(RuntimeLifecycle, EveryComponentIsCreatedBeforeAnyStarts) {
+    build([](Scene& s) {
+        s.create("A").addComponent<Recorder>();
+        s.create("B").addComponent<Recorder>();
+    });
+    runtime.frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"A.create", "A.enable", "B.create", "B.enable", "A.start", "B.start",
+                                                 "A.frame", "B.frame"}));
+}
+
+TEST_F(RuntimeLifecycle, InactiveObjectIsCreatedAndStartedOnlyWhenActivated) {
+    Scene& s = build([](Scene& sc) {
+        SceneObject& a = sc.create("A");
+        a.setActive(false);
+        sc.create("Child", &a).addComponent<Recorder>();
+    });
+    runtime.frame();
+    runtime.frame();
+    EXPECT_TRUE(events.empty());
+    SceneObject* a = s.find("A");
+    a->setActive(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"Child.create", "Child.enable"}));  // at once
+    runtime.frame();
+    EXPECT_EQ(events.back(), "Child.frame");
+    EXPECT_EQ(events[2], "Child.start");
+    a->setActive(false);
+    EXPECT_EQ(events.back(), "Child.disable");
+    a->setActive(true);
+    runtime.frame();
+    // Created and started once only.
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Child.create"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Child.start"), 1);
+}
+
+TEST_F(RuntimeLifecycle, DestructionIsDeferredToTheEndOfTheFrame) {
+    Scene& s = build([](Scene& sc) { sc.create("A").addComponent<Recorder>(); });
+    runtime.frame();
+    SceneObject* a = s.find("A");
+    Ref<SceneObject> ref = a;
+    Ref<Recorder> rec = a->getComponent<Recorder>();
+    runtime.destroy(*a);
+    EXPECT_TRUE(ref);  // still there until the frame ends
+    runtime.frame();
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(rec);
+    EXPECT_EQ(rec.get(), nullptr);
+    EXPECT_THROW(rec->Ping(), MissingReference);
+    EXPECT_EQ(events[events.size() - 2], "A.disable");
+    EXPECT_EQ(events.back(), "A.destroy");
+    EXPECT_EQ(s.find("A"), nullptr);
+}
+
+TEST_F(RuntimeLifecycle, CopyDestroyedDuringCreationNeverStarts) {
+    build([](Scene& s) { s.create("Copy").addComponent<SelfDestroyer>(); });
+    runtime.frame();
+    runtime.frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"Copy.create"}));
+}
+
+TEST_F(RuntimeLifecycle, ComponentAddedToActiveObjectStartsBeforeItsFirstFrame) {
+    build([](Scene& s) { s.create("A"); });
+    runtime.frame();
+    runtime.scene().find("A")->addComponent<Recorder>();
+    runtime.frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"A.create", "A.enable", "A.start", "A.frame"}));
+}
+
+struct WaitCase {
+    const char* name;
+    float timeScale;
+    bool real;
+    double wait;
+    double expectedRealSeconds;
+};
+
+class RoutineTiming : public RuntimeLifecycle, public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(RoutineTiming, FinishesAfterTheRightAmountOfRealTime) {
+    const WaitCase& c = GetParam();
+    build([](Scene& s) { s.create("W").addComponent<Waiter>(); });
+    runtime.frame();
+    auto* w = runtime.scene().find("W")->getComponent<Waiter>();
+    runtime.clock().setTimeScale(c.timeScale);
+    w->startRoutine(c.real ? w->WaitReal(c.wait) : w->WaitScaled(c.wait));
+    double started = runtime.clock().realTime();
+    for (int i = 0; i < 60 * 60 && w->doneAt < 0; ++i) runtime.frame();
+    EXPECT_NEAR(w->doneAt - started, c.expectedRealSeconds, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, RoutineTiming,
+                         ::testing::Values(WaitCase{"SevenSecondsAtFullSpeed", 1.0f, false, 7.0, 7.0},
+                                           WaitCase{"SevenSecondsAtQuarterSpeed", 0.25f, false, 7.0, 28.0},
+                                           WaitCase{"RealTimeRunsOnWhenStopped", 0.0f, true, 5.0, 5.0}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(RuntimeLifecycle, ScaledWaitStandsStillAtTimeScaleZero) {
+    build([](Scene& s) { s.create("W").addComponent<Waiter>(); });
+    runtime.frame();
+    auto* w = runtime.scene().find("W")->getComponent<Waiter>();
+    runtime.clock().setTimeScale(0);
+    w->startRoutine(w->WaitScaled(0.5));
+    for (int i = 0; i < 600; ++i) runtime.frame();
+    EXPECT_LT(w->doneAt, 0);
+    runtime.clock().setTimeScale(1);
+    for (int i = 0; i < 31; ++i) runtime.frame();
+    EXPECT_GT(w->doneAt, 0);
+}
+
+TEST_F(RuntimeLifecycle, RoutineRunsAtOnceThenOncePerFrameAndStopsWithItsObject) {
+    build([](Scene& s) { s.create("W").addComponent<Waiter>(); });
+    runtime.frame();
+    SceneObject* o = runtime.scene().find("W");
+    auto* w = o->getComponent<Waiter>();
+    w->startRoutine(w->Steps());
+    EXPECT_EQ(w->steps, 1);
+    runtime.frame();
+    EXPECT_EQ(w->steps, 2);
+    o->setActive(false);
+    o->setActive(true);
+    runtime.frame();
+    runtime.frame();
+    EXPECT_EQ(w->steps, 2);  // never resumed after the deactivation
+}
+
+TEST_F(RuntimeLifecycle, DelayedCallsRunWhileInactiveAndStopWhenDestroyed) {
+    build([](Scene& s) { s.create("A").addComponent<Recorder>(); });
+    runtime.frame();
+    SceneObject* a = runtime.scene().find("A");
+    auto* r = a->getComponent<Recorder>();
+    r->invoke("Ping", 1.0f);
+    r->invokeRepeating("Ping", 2.0f, 1.0f);
+    a->setActive(false);
+    for (int i = 0; i < 60; ++i) runtime.frame();
+    EXPECT_EQ(r->pings, 1);  // the single call at 1 s, while inactive
+    for (int i = 0; i < 120; ++i) runtime.frame();
+    EXPECT_EQ(r->pings, 3);  // repeats at 2 s and 3 s
+    r->cancelInvoke("Ping");
+    for (int i = 0; i < 120; ++i) runtime.frame();
+    EXPECT_EQ(r->pings, 3);
+    r->invokeRepeating("Ping", 0.5f, 0.5f);
+    Ref<SceneObject> ref = a;
+    runtime.destroy(*a);
+    for (int i = 0; i < 120; ++i) runtime.frame();
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(RuntimeLifecycle, MissingReferenceEndsOnlyItsOwnRoutineWithOneLogLine) {
+    build([](Scene& s) {
+        s.create("W").addComponent<Waiter>();
+        s.create("R").addComponent<Recorder>();
+    });
+    runtime.frame();
+    auto* w = runtime.scene().find("W")->getComponent<Waiter>();
+    auto* r = runtime.scene().find("R")->getComponent<Recorder>();
+    size_t mark = Log::get().nextSerial();
+    w->startRoutine(w->Broken());
+    runtime.frame();
+    runtime.frame();
+    EXPECT_FALSE(w->afterMissing);
+    EXPECT_EQ(r->frames, 3);  // the other component went on
+    auto lines = Log::get().since(mark);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("Waiter.missing"), std::string::npos) << lines[0].text;
+    EXPECT_NE(lines[0].text.find("routine"), std::string::npos) << lines[0].text;
+}
+
+}  // namespace
+}  // namespace th
