@@ -312,7 +312,6 @@ public:
     template <class C, class R, class... A>
     ComponentBuilder& op(std::string name, R (C::*fn)(A...)) {
         static_assert(std::is_base_of_v<C, T>);
-        static_assert(std::is_void_v<R> || std::is_same_v<R, Routine>, "operations return nothing or a Routine");
         OpDesc d;
         d.name = std::move(name);
         d.params = {detail::paramOf<A>()...};
@@ -330,7 +329,7 @@ private:
         if constexpr (std::is_same_v<R, Routine>) {
             self.startRoutine((self.*fn)(detail::argAs<A>(args[I])...));
         } else {
-            (self.*fn)(detail::argAs<A>(args[I])...);
+            (void)(self.*fn)(detail::argAs<A>(args[I])...);  // a result other than a routine is not used
         }
     }
     ComponentType& type_;

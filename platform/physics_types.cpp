@@ -1,0 +1,7 @@
+#include "platform/platform_types.h"
+
+namespace th {
+
+void registerPhysicsTypes() {}
+
+}  // namespace th

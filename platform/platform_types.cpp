@@ -1,0 +1,13 @@
+#include "platform/platform_types.h"
+
+namespace th {
+
+void registerPlatformTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerUiTypes();
+    registerPhysicsTypes();
+}
+
+}  // namespace th
