@@ -46,6 +46,12 @@ const OpDesc* ComponentType::findOp(std::string_view n) const {
     return nullptr;
 }
 
+const ComponentType* ComponentType::namedValuesOwner() const {
+    for (const ComponentType* t = this; t; t = t->base)
+        if (t->getNamed) return t;
+    return nullptr;
+}
+
 bool ComponentType::isA(const ComponentType& other) const {
     for (const ComponentType* t = this; t; t = t->base)
         if (t == &other) return true;

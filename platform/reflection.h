@@ -95,9 +95,15 @@ struct ComponentType {
     bool (*isInstance)(const Component*) = nullptr;
     std::vector<FieldDesc> fields;
     std::vector<OpDesc> ops;
+    // Values a component keeps by name rather than in fields (mixer parameters, animator parameters,
+    // material properties). Reached by the same member paths as fields, after them.
+    std::function<bool(Component&, std::string_view name, OpArg& out)> getNamed;
+    std::function<bool(Component&, std::string_view name, const OpArg& in)> setNamed;
 
     const FieldDesc* findField(std::string_view name) const;
     const OpDesc* findOp(std::string_view name) const;
+    // The nearest getNamed / setNamed along the base types, or empty.
+    const ComponentType* namedValuesOwner() const;
     bool isA(const ComponentType& other) const;
     // Fields of the base types first, then this type's own.
     void forEachField(const std::function<void(const FieldDesc&)>& fn) const;
@@ -306,6 +312,17 @@ public:
             };
         }
         type_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <class G, class S>
+    ComponentBuilder& namedValues(G getter, S setter) {
+        type_.getNamed = [getter](Component& c, std::string_view n, OpArg& out) {
+            return std::invoke(getter, static_cast<T&>(c), n, out);
+        };
+        type_.setNamed = [setter](Component& c, std::string_view n, const OpArg& in) {
+            return std::invoke(setter, static_cast<T&>(c), n, in);
+        };
         return *this;
     }
 
