@@ -93,6 +93,8 @@ struct ComponentType {
     const ComponentType* base = nullptr;
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
     bool (*isInstance)(const Component*) = nullptr;
+    // Which per-step callbacks the type overrides, so the frame loop visits only those components.
+    bool hasPhysicsStep = true, hasFrame = true, hasLateFrame = true;
     std::vector<FieldDesc> fields;
     std::vector<OpDesc> ops;
     // Values a component keeps by name rather than in fields (mixer parameters, animator parameters,
@@ -377,6 +379,10 @@ ComponentBuilder<T> registerComponent(std::string name) {
     static_assert(std::is_base_of_v<Base, T>);
     ComponentType& type = TypeRegistry::get().addComponent(std::move(name), typeid(T), typeid(Base));
     type.isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+    // Naming an inherited member gives a pointer of the declaring class: Component's own means not overridden.
+    type.hasPhysicsStep = !std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>;
+    type.hasFrame = !std::is_same_v<decltype(&T::onFrame), void (Component::*)()>;
+    type.hasLateFrame = !std::is_same_v<decltype(&T::onLateFrame), void (Component::*)()>;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         type.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     return ComponentBuilder<T>(type);

@@ -100,6 +100,7 @@ void Runtime::replaceScene(std::unique_ptr<Scene> scene) {
         if (ObjectSlots::alive(r->id())) teardownTree(*r);
     oldScenes_.push_back(std::move(old));
     scene_ = std::move(scene);
+    structureChanged();
     makeLive(*scene_);
     std::string name = scene_->name;
     auto listeners = sceneLoaded_;
@@ -147,6 +148,7 @@ SceneObject& Runtime::createObject(std::string name, SceneObject* parent) {
     Scene& target = parent && parent->scene() ? *parent->scene() : *scene_;
     SceneObject& o = target.create(std::move(name), parent);
     o.live_ = true;
+    structureChanged();
     o.refreshActive(parent ? parent->activeInHierarchy_ : true);
     return o;
 }
@@ -173,6 +175,7 @@ void Runtime::destroyNow(SceneObject& object) {
 }
 
 void Runtime::teardownTree(SceneObject& object) {
+    structureChanged();
     // Disable, then destroy, parents before children; then every handle to the tree reads as dead.
     std::vector<ObjectId> tree;
     collectTree(object, tree);
@@ -223,6 +226,7 @@ void Runtime::markSurvivor(SceneObject& object) {
         owned = object.scene_->releaseRoot(&object);
     if (!owned) return;
     survivors_->adoptRoot(std::move(owned));
+    structureChanged();
     object.setPosition(pos);
     object.setRotation(rot);
     bool nowActive = object.live_ && object.activeSelf_;
@@ -288,6 +292,7 @@ void Runtime::createAndEnable(Component& c) {
 void Runtime::disable(Component& c) {
     if (!c.enabledNow_) return;
     c.enabledNow_ = false;
+    structureChanged();
     runGuarded(c, "onDisable", [&] { c.onDisable(); });
 }
 
@@ -349,6 +354,7 @@ void Runtime::runPendingStarts() {
             c.startQueued_ = false;
             if (c.started_ || !c.enabledNow_ || !c.object_->activeInHierarchy_ || c.object_->pendingDestroy_) continue;
             c.started_ = true;
+            structureChanged();
             runGuarded(c, "onStart", [&] { c.onStart(); });
         }
     }
@@ -356,41 +362,47 @@ void Runtime::runPendingStarts() {
 
 // ----- the frame -----
 
-void Runtime::collectFrom(const SceneObject& object, std::vector<Component*>& out) const {
+void Runtime::collectFrom(const SceneObject& object) {
     if (!object.activeInHierarchy_) return;
-    for (auto& c : object.components_)
-        if (c->enabledNow_ && c->started_) out.push_back(c.get());
-    for (auto& child : object.children_) collectFrom(*child, out);
+    for (auto& c : object.components_) {
+        if (!c->enabledNow_ || !c->started_) continue;
+        const ComponentType& t = *c->type_;
+        CallbackEntry e{c.get(), object.id_};
+        if (t.hasPhysicsStep) callbackLists_[PhysicsPhase].push_back(e);
+        if (t.hasFrame) callbackLists_[FramePhase].push_back(e);
+        if (t.hasLateFrame) callbackLists_[LateFramePhase].push_back(e);
+    }
+    for (auto& child : object.children_) collectFrom(*child);
 }
 
-void Runtime::collectComponents(std::vector<Component*>& out) const {
-    out.clear();
-    for (auto& r : scene_->roots) collectFrom(*r, out);
-    for (auto& r : survivors_->roots) collectFrom(*r, out);
+void Runtime::rebuildCallbackLists() {
+    for (auto& l : callbackLists_) l.clear();
+    for (auto& r : scene_->roots) collectFrom(*r);
+    for (auto& r : survivors_->roots) collectFrom(*r);
+    listsVersion_ = structureVersion_;
 }
 
-void Runtime::runCallbacks(void (Component::*callback)(), const char* name) {
-    // A snapshot: callbacks may activate, create or destroy objects. Each entry is checked before its call.
-    std::vector<Component*> list;
-    list.swap(snapshot_);
-    collectComponents(list);
-    std::vector<ObjectId> ids;
-    ids.reserve(list.size());
-    for (Component* c : list) ids.push_back(c->object_->id());
-    std::string callbackName = name;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (!ObjectSlots::alive(ids[i])) continue;
-        Component& c = *list[i];
+void Runtime::runCallbacks(Phase phase, void (Component::*callback)(), const char* name) {
+    // The list is a snapshot in hierarchy order, rebuilt only when objects or components came, went or
+    // moved; callbacks may change all that, so each entry is checked before its call.
+    if (listsVersion_ != structureVersion_) rebuildCallbackLists();
+    std::vector<CallbackEntry> list;
+    list.swap(callbackLists_[phase]);
+    const uint64_t version = listsVersion_;
+    for (const CallbackEntry& e : list) {
+        if (!ObjectSlots::alive(e.object)) continue;
+        Component& c = *e.component;
         if (!c.enabledNow_ || !c.object_->activeInHierarchy_) continue;
         try {
             (c.*callback)();
-        } catch (const MissingReference& e) {
-            reportMissingReference(c, callbackName, e);
-        } catch (const std::exception& e) {
-            reportCallbackError(c, callbackName, e);
+        } catch (const MissingReference& err) {
+            reportMissingReference(c, name, err);
+        } catch (const std::exception& err) {
+            reportCallbackError(c, name, err);
         }
     }
-    list.swap(snapshot_);
+    // Put the list back unless it was rebuilt meanwhile.
+    if (listsVersion_ == version && callbackLists_[phase].empty()) callbackLists_[phase].swap(list);
 }
 
 void Runtime::runPhysics() {
@@ -406,7 +418,7 @@ void Runtime::runPhysics() {
         ++steps;
         clock_.setInPhysicsStep(true);
         runPendingStarts();
-        runCallbacks(&Component::onPhysicsStep, "onPhysicsStep");
+        runCallbacks(PhysicsPhase, &Component::onPhysicsStep, "onPhysicsStep");
         scene_->physics->step(static_cast<float>(step));
         survivors_->physics->step(static_cast<float>(step));
         clock_.setInPhysicsStep(false);
@@ -537,10 +549,10 @@ void Runtime::frame(double realDelta) {
     clock_.advance(realDelta);
     runPhysics();
     runPendingStarts();
-    runCallbacks(&Component::onFrame, "onFrame");
+    runCallbacks(FramePhase, &Component::onFrame, "onFrame");
     runRoutines();
     runInvokes();
-    runCallbacks(&Component::onLateFrame, "onLateFrame");
+    runCallbacks(LateFramePhase, &Component::onLateFrame, "onLateFrame");
     flushDestroyed();
     applySceneLoad();
     graveyard_.clear();

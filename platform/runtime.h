@@ -103,6 +103,8 @@ public:
     // Lifecycle of an object subtree whose activeInHierarchy changed.
     void objectActivated(SceneObject& object);
     void objectDeactivated(SceneObject& object);
+    // The set or order of live components changed: the per-frame lists are rebuilt before next use.
+    void structureChanged() { ++structureVersion_; }
 
 private:
     struct RoutineSlot;
@@ -114,15 +116,20 @@ private:
     void disable(Component& c);
     void runPendingStarts();
     void runPhysics();
-    void runCallbacks(void (Component::*callback)(), const char* name);
+    struct CallbackEntry {
+        Component* component;
+        ObjectId object;
+    };
+    enum Phase { PhysicsPhase, FramePhase, LateFramePhase, PhaseCount };
+    void runCallbacks(Phase phase, void (Component::*callback)(), const char* name);
+    void rebuildCallbackLists();
     void runRoutines();
     void runInvokes();
     void destroyNow(SceneObject& object);
     void teardownTree(SceneObject& object);
     void flushDestroyed();
     void applySceneLoad();
-    void collectComponents(std::vector<Component*>& out) const;
-    void collectFrom(const SceneObject& object, std::vector<Component*>& out) const;
+    void collectFrom(const SceneObject& object);
 
     Clock clock_;
     Input input_;
@@ -145,7 +152,8 @@ private:
     std::vector<ObjectId> pendingDestroy_;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;  // destroyed at once, freed at the end of the frame
     std::vector<std::unique_ptr<Scene>> oldScenes_;
-    std::vector<Component*> snapshot_;
+    std::vector<CallbackEntry> callbackLists_[PhaseCount];
+    uint64_t structureVersion_ = 1, listsVersion_ = 0;
     double physicsAccumulator_ = 0;
 
     float listenerVolume_ = 1.0f;

@@ -54,6 +54,7 @@ void SceneObject::setParent(SceneObject* parent) {
     }
     setPosition(worldPos);
     setRotation(worldRot);
+    if (live_) Runtime::current().structureChanged();
     bool parentActive = parent_ ? parent_->activeInHierarchy_ : live_;
     bool nowActive = live_ && activeSelf_ && parentActive;
     if (!live_ || nowActive == wasActive) return;

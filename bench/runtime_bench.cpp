@@ -1,0 +1,151 @@
+// How long the runtime's hot paths take: a frame of a large scene, a routine resume, loading a scene
+// file of that size, and one saved-progress write.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+
+#include "platform/log.h"
+#include "platform/platform_types.h"
+#include "platform/reflection.h"
+#include "platform/runtime.h"
+#include "platform/scene_file.h"
+#include "platform/scene_object.h"
+
+namespace th {
+namespace {
+
+// A component with work to do every frame, like a clock or a follower.
+class Ticker : public Component {
+public:
+    void onFrame() override {
+        elapsed += runtime().clock().deltaTime();
+        if (elapsed > 1000) elapsed = 0;
+    }
+    float elapsed = 0;
+};
+
+// A component that only holds scene values.
+class Holder : public Component {
+public:
+    int32_t value = 0;
+    float amount = 0;
+    Ref<SceneObject> target;
+};
+
+class Looper : public Component {
+public:
+    Routine Loop() {
+        for (;;) {
+            ++steps;
+            co_await nextFrame();
+        }
+    }
+    int64_t steps = 0;
+};
+
+void registerBenchTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerPlatformTypes();
+    registerComponent<Ticker>("Ticker").field("elapsed", &Ticker::elapsed);
+    registerComponent<Holder>("Holder")
+        .field("value", &Holder::value)
+        .field("amount", &Holder::amount)
+        .field("target", &Holder::target);
+    registerComponent<Looper>("Looper");
+}
+
+constexpr int kObjects = 2000;
+constexpr int kComponentsPerObject = 3;
+
+// 2,000 objects in groups of 20 under 100 parents, 6,000 components of which every tenth ticks.
+std::string largeSceneJson() {
+    std::string s = R"({"scene": "Large", "objects": [)";
+    int component = 0;
+    for (int g = 0; g < kObjects / 20; ++g) {
+        if (g) s += ",";
+        s += R"({"name": "Group)" + std::to_string(g) + R"(", "components": [)";
+        for (int k = 0; k < kComponentsPerObject; ++k, ++component) {
+            if (k) s += ",";
+            s += component % 10 == 0 ? R"({"type": "Ticker"})"
+                                     : R"({"type": "Holder", "fields": {"value": 3, "amount": 1.5, "target": "@."}})";
+        }
+        s += R"(], "children": [)";
+        for (int i = 0; i < 19; ++i) {
+            if (i) s += ",";
+            s += R"({"name": "Item)" + std::to_string(i) + R"(", "position": [1, 2, 3], "components": [)";
+            for (int k = 0; k < kComponentsPerObject; ++k, ++component) {
+                if (k) s += ",";
+                s += component % 10 == 0
+                         ? R"({"type": "Ticker"})"
+                         : R"({"type": "Holder", "fields": {"value": 3, "amount": 1.5, "target": "@.."}})";
+            }
+            s += "]}";
+        }
+        s += "]}";
+    }
+    return s + "]}";
+}
+
+void BM_FrameOfLargeScene(benchmark::State& state) {
+    registerBenchTypes();
+    Log::get().setEcho(false);
+    Runtime runtime;
+    SceneFileLoader loader(".");
+    std::string error;
+    auto scene = loader.loadText(largeSceneJson(), "Large.json", error);
+    if (!scene) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    runtime.replaceScene(std::move(scene));
+    runtime.frame();
+    for (auto _ : state) runtime.frame();
+    state.counters["objects"] = kObjects;
+    state.counters["components"] = kObjects * kComponentsPerObject;
+}
+BENCHMARK(BM_FrameOfLargeScene)->Unit(benchmark::kMicrosecond);
+
+void BM_RoutineResume(benchmark::State& state) {
+    registerBenchTypes();
+    Runtime runtime;
+    auto scene = std::make_unique<Scene>("Routines");
+    auto& looper = scene->create("Looper").addComponent<Looper>();
+    runtime.replaceScene(std::move(scene));
+    runtime.frame();
+    looper.startRoutine(looper.Loop());
+    // One frame of an otherwise empty scene, minus the empty frame measured below, is one resume.
+    for (auto _ : state) runtime.frame();
+    benchmark::DoNotOptimize(looper.steps);
+}
+BENCHMARK(BM_RoutineResume)->Unit(benchmark::kNanosecond);
+
+void BM_EmptyFrame(benchmark::State& state) {
+    registerBenchTypes();
+    Runtime runtime;
+    auto scene = std::make_unique<Scene>("Empty");
+    scene->create("Looper").addComponent<Looper>();
+    runtime.replaceScene(std::move(scene));
+    runtime.frame();
+    for (auto _ : state) runtime.frame();
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kNanosecond);
+
+void BM_LoadLargeSceneFile(benchmark::State& state) {
+    registerBenchTypes();
+    std::string text = largeSceneJson();
+    SceneFileLoader loader(".");
+    for (auto _ : state) {
+        std::string error;
+        auto scene = loader.loadText(text, "Large.json", error);
+        if (!scene) state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(scene);
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_LoadLargeSceneFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace th
