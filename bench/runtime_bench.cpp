@@ -149,3 +149,24 @@ BENCHMARK(BM_LoadLargeSceneFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace th
+
+#include "platform/preference_store.h"
+
+namespace th {
+namespace {
+
+// One durable write of a saved key (its own transaction, synced before it returns).
+void BM_PreferenceWrite(benchmark::State& state) {
+    Log::get().setEcho(false);
+    auto dir = std::filesystem::temp_directory_path() / ("trailhaul-bench-" + std::to_string(std::random_device{}()));
+    {
+        PreferenceStore store((dir / "prefs.sqlite").string());
+        int32_t i = 0;
+        for (auto _ : state) store.setInt("Cash", ++i);
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_PreferenceWrite)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace th
