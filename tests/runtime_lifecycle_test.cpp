@@ -164,6 +164,28 @@ TEST_F(RuntimeLifecycle, ComponentAddedToActiveObjectStartsBeforeItsFirstFrame) 
     EXPECT_EQ(events, (std::vector<std::string>{"A.create", "A.enable", "A.start", "A.frame"}));
 }
 
+TEST_F(RuntimeLifecycle, SurvivorsOutliveSceneLoadsAndKeepRunning) {
+    Scene& s = build([](Scene& sc) {
+        SceneObject& manager = sc.create("Manager");
+        manager.addComponent<Recorder>();
+        sc.create("Panel", &manager).addComponent<Recorder>();
+        sc.create("Level").addComponent<Recorder>();
+    });
+    runtime.frame();
+    SceneObject* manager = s.find("Manager");
+    runtime.markSurvivor(*manager);
+    Ref<SceneObject> level = s.find("Level");
+    build([](Scene& sc) { sc.create("Other"); });
+    EXPECT_FALSE(level);
+    ASSERT_TRUE(Ref<SceneObject>(manager));
+    EXPECT_EQ(runtime.find("Manager/Panel"), manager->child(0));
+    int before = manager->getComponent<Recorder>()->frames;
+    runtime.frame();
+    EXPECT_EQ(manager->getComponent<Recorder>()->frames, before + 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Manager.start"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Manager.disable"), 0);
+}
+
 struct WaitCase {
     const char* name;
     float timeScale;
