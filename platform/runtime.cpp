@@ -130,16 +130,7 @@ void Runtime::makeLive(Scene& scene) {
     for (auto& r : scene.roots) collectTree(*r, order);
     for (ObjectId id : order) ObjectSlots::get(id)->live_ = true;
     for (auto& r : scene.roots) r->refreshActive(true);
-    for (ObjectId id : order) {
-        SceneObject* o = ObjectSlots::get(id);
-        if (!o || !o->activeInHierarchy_) continue;
-        std::vector<Component*> comps;
-        for (auto& c : o->components_) comps.push_back(c.get());
-        for (Component* c : comps) {
-            if (!ObjectSlots::alive(id) || !o->activeInHierarchy_) break;
-            createAndEnable(*c);
-        }
-    }
+    createAndEnableAll(order);
 }
 
 // ----- objects -----
@@ -271,6 +262,20 @@ std::vector<SceneObject*> Runtime::findAllWithTag(std::string_view tag) const {
 
 // ----- lifecycle -----
 
+void Runtime::createAndEnableAll(const std::vector<ObjectId>& objects) {
+    // Callbacks may deactivate or destroy what comes later in the list: every step checks again.
+    for (ObjectId id : objects) {
+        SceneObject* o = ObjectSlots::get(id);
+        if (!o || !o->activeInHierarchy_) continue;
+        std::vector<Component*> comps;
+        for (auto& c : o->components_) comps.push_back(c.get());
+        for (Component* c : comps) {
+            if (!ObjectSlots::alive(id) || !o->activeInHierarchy_) break;
+            createAndEnable(*c);
+        }
+    }
+}
+
 void Runtime::createAndEnable(Component& c) {
     SceneObject& o = *c.object_;
     ObjectId id = o.id();
@@ -312,16 +317,7 @@ void Runtime::objectActivated(SceneObject& object) {
     std::vector<ObjectId> tree;
     collectTree(object, tree);
     object.refreshActive(object.parent_ ? object.parent_->activeInHierarchy_ : true);
-    for (ObjectId id : tree) {
-        SceneObject* o = ObjectSlots::get(id);
-        if (!o || !o->activeInHierarchy_) continue;
-        std::vector<Component*> comps;
-        for (auto& c : o->components_) comps.push_back(c.get());
-        for (Component* c : comps) {
-            if (!ObjectSlots::alive(id) || !o->activeInHierarchy_) break;
-            createAndEnable(*c);
-        }
-    }
+    createAndEnableAll(tree);
 }
 
 void Runtime::objectDeactivated(SceneObject& object) {

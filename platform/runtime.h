@@ -113,6 +113,7 @@ private:
     void makeLive(Scene& scene);
     void activateTree(SceneObject& object);
     void createAndEnable(Component& c);
+    void createAndEnableAll(const std::vector<ObjectId>& objects);
     void disable(Component& c);
     void runPendingStarts();
     void runPhysics();
