@@ -14,6 +14,8 @@ void Component::setEnabled(bool enabled) {
     if (object_ && object_->activeInHierarchy()) Runtime::current().componentEnabledChanged(*this);
 }
 
+bool Component::inLiveScene() const { return object_ && object_->live(); }
+
 bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
 
 Runtime& Component::runtime() const { return Runtime::current(); }

@@ -35,6 +35,9 @@ public:
     virtual void onDestroy() {}
 
     SceneObject& object() const { return *object_; }
+    // Attached to an object of the running scene or the survivors. Controls raise their events only
+    // then, so a scene being built can set their values silently.
+    bool inLiveScene() const;
     const ComponentType& type() const { return *type_; }
     const std::string& typeName() const;
 

@@ -7,6 +7,9 @@ void registerPlatformTypes() {
     if (done) return;
     done = true;
     registerUiTypes();
+    registerAudioTypes();
+    registerSceneVisualTypes();
+    registerVehicleTypes();
     registerPhysicsTypes();
 }
 

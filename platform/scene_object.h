@@ -33,6 +33,8 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_; }
     // Takes effect at once: components are created, enabled or disabled inside this call.
     void setActive(bool active);
+    // Belongs to the running scene or the survivors (not a scene still being built, not destroyed).
+    bool live() const { return live_ && ObjectSlots::alive(id_); }
     // Marked for destruction at the end of the frame (or already destroyed).
     bool pendingDestroy() const { return pendingDestroy_; }
 

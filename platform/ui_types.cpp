@@ -1,7 +1,12 @@
 #include "platform/platform_types.h"
 #include "platform/reflection.h"
 #include "platform/ui_button.h"
+#include "platform/ui_fade_group.h"
+#include "platform/ui_image.h"
+#include "platform/ui_rect.h"
+#include "platform/ui_slider.h"
 #include "platform/ui_text_label.h"
+#include "platform/ui_toggle.h"
 
 namespace th {
 
@@ -14,6 +19,31 @@ void registerUiTypes() {
         .field("interactable", &Button::interactable)
         .field("onClick", &Button::onClick)
         .op("press", &Button::press);
+    registerComponent<Image>("Image")
+        .field("color", &Image::color)
+        .property<float>("fillAmount", &Image::fillAmount, &Image::setFillAmount)
+        .field("sprite", &Image::sprite);
+    registerComponent<Slider>("Slider")
+        .property<float>("minValue", &Slider::minValue, &Slider::setMinValue)
+        .property<float>("maxValue", &Slider::maxValue, &Slider::setMaxValue)
+        .property<bool>("wholeNumbers", &Slider::wholeNumbers, &Slider::setWholeNumbers)
+        .property<float>("value", &Slider::value, &Slider::setValue)
+        .field("onValueChanged", &Slider::onValueChanged);
+    registerComponent<Toggle>("Toggle")
+        .property<bool>("isOn", &Toggle::isOn, &Toggle::setIsOn)
+        .field("interactable", &Toggle::interactable)
+        .field("onValueChanged", &Toggle::onValueChanged)
+        .op("press", &Toggle::press);
+    registerComponent<FadeGroup>("FadeGroup")
+        .property<float>("alpha", &FadeGroup::alpha, &FadeGroup::setAlpha)
+        .field("interactable", &FadeGroup::interactable)
+        .field("blocksRaycasts", &FadeGroup::blocksRaycasts);
+    registerComponent<UiRect>("UiRect")
+        .field("anchoredPosition", &UiRect::anchoredPosition)
+        .field("size", &UiRect::size)
+        .field("anchorMin", &UiRect::anchorMin)
+        .field("anchorMax", &UiRect::anchorMax)
+        .field("pivot", &UiRect::pivot);
 }
 
 }  // namespace th

@@ -2,6 +2,9 @@
 
 #include <random>
 
+#include "platform/log.h"
+#include "platform/platform_types.h"
+
 namespace th::test {
 
 TempDir::TempDir() {
@@ -13,6 +16,11 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+LiveRuntime::LiveRuntime() {
+    registerPlatformTypes();
+    Log::get().setEcho(false);
 }
 
 }  // namespace th::test

@@ -1,0 +1,69 @@
+#include "platform/animator.h"
+#include "platform/light.h"
+#include "platform/mesh_renderer.h"
+#include "platform/particle_emitter.h"
+#include "platform/platform_types.h"
+#include "platform/reflection.h"
+#include "platform/sky_material.h"
+#include "platform/sprite_renderer.h"
+
+namespace th {
+
+void registerSceneVisualTypes() {
+    registerRecord<AnimatorState>("AnimatorState")
+        .field("name", &AnimatorState::name)
+        .field("length", &AnimatorState::length)
+        .field("loop", &AnimatorState::loop)
+        .field("next", &AnimatorState::next)
+        .field("listeners", &AnimatorState::listeners);
+    registerRecord<AnimatorTransition>("AnimatorTransition")
+        .field("from", &AnimatorTransition::from)
+        .field("to", &AnimatorTransition::to)
+        .field("parameter", &AnimatorTransition::parameter)
+        .field("value", &AnimatorTransition::value);
+    registerComponent<Animator>("Animator")
+        .field("states", &Animator::states)
+        .field("transitions", &Animator::transitions)
+        .field("defaultState", &Animator::defaultState)
+        .property<std::string>("currentState", &Animator::currentState)
+        .property<float>("stateTime", &Animator::stateTime)
+        .op("SetBool", &Animator::SetBool)
+        .op("Play", &Animator::Play)
+        .namedValues(&Animator::getNamed, &Animator::setNamed);
+
+    registerComponent<Light>("Light")
+        .field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("range", &Light::range);
+    registerComponent<ParticleEmitter>("ParticleEmitter")
+        .field("loop", &ParticleEmitter::loop)
+        .field("playOnAwake", &ParticleEmitter::playOnAwake)
+        .field("emissionRate", &ParticleEmitter::emissionRate)
+        .field("lifetime", &ParticleEmitter::lifetime)
+        .field("duration", &ParticleEmitter::duration)
+        .field("maxParticles", &ParticleEmitter::maxParticles)
+        .property<bool>("isPlaying", &ParticleEmitter::isPlaying)
+        .property<int32_t>("particleCount", &ParticleEmitter::particleCount)
+        .op("Play", &ParticleEmitter::Play)
+        .op("Stop", &ParticleEmitter::Stop)
+        .op("Clear", &ParticleEmitter::Clear);
+    registerComponent<SkyMaterial>("SkyMaterial")
+        .field("tint", &SkyMaterial::tint)
+        .field("exposure", &SkyMaterial::exposure)
+        .op("SetFloat", &SkyMaterial::SetFloat)
+        .namedValues(&SkyMaterial::getNamed, &SkyMaterial::setNamed);
+    registerEnum<MeshShapeKind>("MeshShapeKind",
+                                {{"Box", 0}, {"Sphere", 1}, {"Capsule", 2}, {"Cylinder", 3}, {"Plane", 4}});
+    registerComponent<MeshRenderer>("MeshRenderer")
+        .field("shape", &MeshRenderer::shape)
+        .field("color", &MeshRenderer::color)
+        .field("emissionColor", &MeshRenderer::emissionColor)
+        .field("textureOffset", &MeshRenderer::textureOffset)
+        .op("SetFloat", &MeshRenderer::SetFloat)
+        .namedValues(&MeshRenderer::getNamed, &MeshRenderer::setNamed);
+    registerComponent<SpriteRenderer>("SpriteRenderer")
+        .field("sprite", &SpriteRenderer::sprite)
+        .field("color", &SpriteRenderer::color);
+}
+
+}  // namespace th
