@@ -286,6 +286,7 @@ void Runtime::createAndEnable(Component& c) {
     if (!ObjectSlots::alive(id) || !o.activeInHierarchy_) return;
     if (c.enabled_ && !c.enabledNow_) {
         c.enabledNow_ = true;
+        structureChanged();
         runGuarded(c, "onEnable", [&] { c.onEnable(); });
         if (ObjectSlots::alive(id) && !c.started_ && !c.startQueued_) {
             c.startQueued_ = true;

@@ -186,6 +186,22 @@ TEST_F(RuntimeLifecycle, SurvivorsOutliveSceneLoadsAndKeepRunning) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "Manager.disable"), 0);
 }
 
+TEST_F(RuntimeLifecycle, ReenabledComponentGetsFramesAgain) {
+    Scene& s = build([](Scene& sc) { sc.create("A").addComponent<Recorder>(); });
+    runtime.frame();
+    SceneObject* a = s.find("A");
+    auto* r = a->getComponent<Recorder>();
+    r->setEnabled(false);
+    runtime.frame();
+    r->setEnabled(true);
+    runtime.frame();
+    a->setActive(false);
+    runtime.frame();
+    a->setActive(true);
+    runtime.frame();
+    EXPECT_EQ(r->frames, 3);
+}
+
 struct WaitCase {
     const char* name;
     float timeScale;
