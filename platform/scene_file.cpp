@@ -6,10 +6,7 @@
 #include "platform/json_check.h"
 #include "platform/reflection.h"
 #include "platform/scene_object.h"
-#if __has_include("platform/sky_material.h")
 #include "platform/sky_material.h"
-#define TRAILHAUL_HAS_SKY 1
-#endif
 
 namespace th {
 
@@ -308,7 +305,6 @@ private:
     }
 
     void assignSky(const Json& v, const JsonPlace& at) {
-#ifdef TRAILHAUL_HAS_SKY
         if (v.is_null()) return;
         std::string ref = requireString(v, at, 1024);
         if (ref.empty() || ref[0] != '@') at.fail("expected \"@path\" to an object with a SkyMaterial");
@@ -317,10 +313,6 @@ private:
         auto* sky = o->getComponent<SkyMaterial>();
         if (!sky) at.fail("no SkyMaterial on \"" + o->path() + "\"");
         scene_.sky = sky;
-#else
-        (void)v;
-        at.fail("this build has no sky materials");
-#endif
     }
 
     // "@Canvas/Hud" from the scene's roots; "@." the holder itself; "@./Child" and "@../Sibling" from the holder.

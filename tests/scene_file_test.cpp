@@ -9,6 +9,7 @@
 #include "platform/runtime.h"
 #include "platform/scene_file.h"
 #include "platform/scene_object.h"
+#include "platform/sky_material.h"
 #include "platform/ui_text_label.h"
 #include "tests/test_support.h"
 
@@ -243,6 +244,14 @@ TEST_F(SceneFiles, ErrorInsidePrefabNamesThePrefabAndWhereItWasIncluded) {
     std::string prefab = (dir.path() / "scenes" / "prefabs" / "bad.json").string();
     EXPECT_EQ(error, prefab + " (included at content/scenes/Test.json: objects[1]): components[0].type: unknown component "
                               "type \"Nope\"");
+}
+
+TEST_F(SceneFiles, SceneNamesItsSkyMaterial) {
+    auto scene = load(R"({"sky": "@Sky", "objects": [{"name": "Sky", "components": [{"type": "SkyMaterial"}]}]})");
+    ASSERT_TRUE(scene) << error;
+    EXPECT_EQ(static_cast<Component*>(scene->sky.get()), scene->find("Sky")->components()[0].get());
+    EXPECT_FALSE(load(R"({"sky": "@Sky", "objects": [{"name": "Sky"}]})"));
+    EXPECT_EQ(error, "content/scenes/Test.json: sky: no SkyMaterial on \"Sky\"");
 }
 
 TEST_F(SceneFiles, BadSceneDoesNotReplaceTheRunningOne) {
