@@ -1,0 +1,59 @@
+// Every scene and the settings file that ship with the game load cleanly.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/platform_types.h"
+#include "platform/scene_file.h"
+#include "platform/settings.h"
+
+namespace th {
+namespace {
+
+TEST(ShippedContent, EverySceneFileLoads) {
+    registerPlatformTypes();
+    SceneFileLoader loader(TRAILHAUL_SOURCE_CONTENT);
+    int scenes = 0;
+    for (auto& entry : std::filesystem::directory_iterator(std::filesystem::path(TRAILHAUL_SOURCE_CONTENT) / "scenes")) {
+        if (entry.path().extension() != ".json") continue;
+        std::string error;
+        std::string name = entry.path().stem().string();
+        auto scene = loader.load(name, error);
+        EXPECT_TRUE(scene) << error;
+        if (scene) EXPECT_EQ(scene->name, name);
+        ++scenes;
+    }
+    EXPECT_TRUE(loader.exists("Splash"));
+}
+
+TEST(ShippedContent, SettingsFileReads) {
+    Settings s;
+    std::string error;
+    ASSERT_TRUE(Settings::load(std::string(TRAILHAUL_SOURCE_CONTENT) + "/settings.json", s, error)) << error;
+    EXPECT_FALSE(s.interstitialIds.empty());
+    for (const auto& id : s.interstitialIds) EXPECT_EQ(id.rfind("trailhaul-local-test-", 0), 0u) << id;
+}
+
+TEST(Settings, BadValuesAreRefusedWithTheirPlace) {
+    struct Case {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {R"({"privacyPolicyUrl": "file:///etc/passwd"})",
+         "settings.json: privacyPolicyUrl: expected an http:// or https:// address, found the string \"file:///etc/passwd\""},
+        {R"({"adSimulation": {"loadLatency": -1}})",
+         "settings.json: adSimulation.loadLatency: expected a number from 0 to 60, found the number -1"},
+        {R"({"interstitialIds": ["a", 3]})", "settings.json: interstitialIds[1]: expected a string, found the number 3"},
+        {R"({"bannerID": "x"})", "settings.json: bannerID: unknown key"},
+    };
+    for (const auto& c : cases) {
+        Settings s;
+        std::string error;
+        EXPECT_FALSE(Settings::parse(c.json, "settings.json", s, error));
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+        EXPECT_EQ(s.privacyPolicyUrl, Settings{}.privacyPolicyUrl);  // nothing half-applied
+    }
+}
+
+}  // namespace
+}  // namespace th
