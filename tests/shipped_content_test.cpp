@@ -13,15 +13,15 @@ namespace {
 TEST(ShippedContent, EverySceneFileLoads) {
     registerPlatformTypes();
     SceneFileLoader loader(TRAILHAUL_SOURCE_CONTENT);
-    int scenes = 0;
     for (auto& entry : std::filesystem::directory_iterator(std::filesystem::path(TRAILHAUL_SOURCE_CONTENT) / "scenes")) {
         if (entry.path().extension() != ".json") continue;
         std::string error;
         std::string name = entry.path().stem().string();
         auto scene = loader.load(name, error);
         EXPECT_TRUE(scene) << error;
-        if (scene) EXPECT_EQ(scene->name, name);
-        ++scenes;
+        if (scene) {
+            EXPECT_EQ(scene->name, name);
+        }
     }
     EXPECT_TRUE(loader.exists("Splash"));
 }
