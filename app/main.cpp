@@ -1,1 +1,20 @@
-int main() { return 0; }
+// The trailhaul program.
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = std::filesystem::absolute(argc > 0 ? argv[0] : "trailhaul", ec);
+    try {
+        return th::runProgram(args, exe.parent_path().string(), std::cout, std::cerr);
+    } catch (const std::exception& e) {
+        std::cerr << "trailhaul: " << e.what() << "\n";
+        return 2;
+    }
+}

@@ -1,0 +1,234 @@
+#include "app/program.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <thread>
+
+#include "app/game_types.h"
+#include "app/prefs_access.h"
+#include "app/script_driver.h"
+#include "platform/app_services.h"
+#include "platform/log.h"
+#include "platform/platform_types.h"
+#include "platform/preference_store.h"
+#include "platform/runtime.h"
+#include "platform/scene_file.h"
+#include "platform/settings.h"
+
+namespace th {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+volatile std::sig_atomic_t g_stopRequested = 0;
+
+extern "C" void onStopSignal(int) { g_stopRequested = 1; }
+
+// SIGINT and SIGTERM end the headless game after the frame that is running.
+class StopSignals {
+public:
+    StopSignals() {
+        g_stopRequested = 0;
+        struct sigaction action = {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &oldInt_);
+        sigaction(SIGTERM, &action, &oldTerm_);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+    bool requested() const { return g_stopRequested != 0; }
+
+private:
+    struct sigaction oldInt_ = {}, oldTerm_ = {};
+};
+
+bool parseSeconds(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(out) && out >= 0;
+}
+
+// Every scene file must load before the game starts; the first one that does not ends the start-up.
+bool checkSceneFiles(const SceneFileLoader& loader, const std::string& contentDir, std::string& error) {
+    fs::path dir = fs::path(contentDir) / "scenes";
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return true;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        if (entry.is_regular_file() && entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+        if (!loader.load(name, error)) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string programUsage() {
+    return "usage: trailhaul [--headless] [--script FILE] [--prefs FILE] [--settings FILE] [--content DIR]\n"
+           "                 [--scene NAME] [--seconds S]\n";
+}
+
+bool parseProgramOptions(const std::vector<std::string>& args, ProgramOptions& out, std::string& error) {
+    out = ProgramOptions{};
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> value;
+        if (size_t eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.resize(eq);
+        }
+        if (name == "--headless" || name == "--help" || name == "-h") {
+            if (value) {
+                error = name + " takes no value";
+                return false;
+            }
+            (name == "--headless" ? out.headless : out.help) = true;
+            continue;
+        }
+        std::string* target = name == "--script"     ? &out.script
+                              : name == "--prefs"    ? &out.prefs
+                              : name == "--settings" ? &out.settings
+                              : name == "--content"  ? &out.content
+                              : name == "--scene"    ? &out.scene
+                                                     : nullptr;
+        if (!target && name != "--seconds") {
+            error = name.starts_with("-") ? "unknown option " + name : "unexpected argument " + name;
+            return false;
+        }
+        if (!value) {
+            if (i + 1 >= args.size()) {
+                error = name + " needs a value";
+                return false;
+            }
+            value = args[++i];
+        }
+        if (value->empty()) {
+            error = name + " needs a value";
+            return false;
+        }
+        if (target) {
+            *target = *value;
+            continue;
+        }
+        double s = 0;
+        if (!parseSeconds(*value, s)) {
+            error = "--seconds takes a number of seconds, 0 or more, not " + *value;
+            return false;
+        }
+        out.seconds = s;
+    }
+    if (out.seconds && !out.script.empty()) {
+        error = "--seconds is for the game without a script; a script runs its own frames";
+        return false;
+    }
+    return true;
+}
+
+std::string findContentDir(const std::string& given, const std::string& exeDir) {
+    if (!given.empty()) return given;
+    std::error_code ec;
+    fs::path beside = fs::path(exeDir) / "content";
+    if (fs::is_directory(beside, ec)) return beside.string();
+    fs::path installed = fs::path(exeDir) / ".." / "share" / "trailhaul" / "content";
+    if (fs::is_directory(installed, ec)) return installed.lexically_normal().string();
+    return TRAILHAUL_SOURCE_CONTENT;
+}
+
+int runProgram(const std::vector<std::string>& args, const std::string& exeDir, std::ostream& out, std::ostream& err) {
+    ProgramOptions options;
+    std::string error;
+    if (!parseProgramOptions(args, options, error)) {
+        err << "trailhaul: " << error << "\n" << programUsage();
+        return 2;
+    }
+    if (options.help) {
+        out << programUsage();
+        return 0;
+    }
+    if (!options.headless) err << "trailhaul: the window edition is not built yet; running headless\n";
+
+    const std::string content = findContentDir(options.content, exeDir);
+    std::error_code ec;
+    if (!fs::is_directory(content, ec)) {
+        err << "trailhaul: no content folder at " << content << "\n";
+        return 2;
+    }
+
+    Settings settings;
+    std::string settingsPath = options.settings;
+    if (settingsPath.empty() && fs::is_regular_file(fs::path(content) / "settings.json", ec))
+        settingsPath = (fs::path(content) / "settings.json").string();
+    if (!settingsPath.empty() && !Settings::load(settingsPath, settings, error)) {
+        err << error << "\n";
+        return 2;
+    }
+
+    registerPlatformTypes();
+    registerGameTypes();
+
+    PreferenceStore store(options.prefs.empty() ? PreferenceStore::defaultPath() : options.prefs);
+    // Every run is headless until the window edition is built, and a headless run never starts a
+    // browser; the window edition will open pages through DesktopAppServices.
+    HeadlessAppServices app;
+    SceneFileLoader loader(content);
+
+    // Declared after the services it uses, so the scene is torn down while they still exist.
+    Runtime runtime;
+    runtime.setPrefs(&store);
+    runtime.setApp(&app);
+    runtime.setSettings(&settings);
+    runtime.setScreenSize({static_cast<float>(settings.screenWidth), static_cast<float>(settings.screenHeight)});
+    runtime.setSceneSource(loader.source());
+
+    if (!checkSceneFiles(loader, content, error)) {
+        err << error << "\n";
+        return 2;
+    }
+
+    if (options.script.empty())
+        runtime.addSceneLoadedListener([&out](const std::string& name) { out << "scene: " << name << std::endl; });
+
+    const std::size_t logStart = Log::get().nextSerial();
+    if (!runtime.loadSceneNow(options.scene, error)) {
+        err << "trailhaul: cannot load scene \"" << options.scene << "\": " << error << "\n";
+        return 2;
+    }
+
+    if (!options.script.empty()) {
+        PreferenceStoreAccess prefs(store);
+        ScriptDriver driver(runtime, prefs, out);
+        driver.setLogStart(logStart);
+        return driver.runFile(options.script);
+    }
+
+    // The headless game: a fixed number of frames as fast as they run, or paced at 60 frames a second
+    // until the game quits or a signal ends it.
+    StopSignals signals;
+    const int64_t limit = options.seconds ? ScriptDriver::framesFor(*options.seconds) : -1;
+    const auto frameLength = std::chrono::nanoseconds(16'666'667);
+    auto next = std::chrono::steady_clock::now();
+    for (int64_t i = 0; limit < 0 || i < limit; ++i) {
+        if (runtime.quitRequested() || signals.requested()) break;
+        runtime.frame();
+        if (limit < 0) {
+            next += frameLength;
+            std::this_thread::sleep_until(next);
+        }
+    }
+    return 0;
+}
+
+}  // namespace th

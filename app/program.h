@@ -1,0 +1,36 @@
+#pragma once
+// Start-up of the program: options, the content folder, settings, services and the first scene, then
+// the script driver or the headless game.
+//   trailhaul [--headless] [--script FILE] [--prefs FILE] [--settings FILE] [--content DIR]
+//             [--scene NAME] [--seconds S]
+// Exit codes: 0 success; 1 a failed script check; 2 bad options, a bad settings or scene file, a first
+// scene that cannot be loaded, or a script line that cannot be executed.
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace th {
+
+struct ProgramOptions {
+    bool headless = false;
+    bool help = false;
+    std::string script;
+    std::string prefs;
+    std::string settings;
+    std::string content;
+    std::string scene = "Splash";
+    std::optional<double> seconds;
+};
+
+// The arguments after the program's name; `--name VALUE` or `--name=VALUE`.
+bool parseProgramOptions(const std::vector<std::string>& args, ProgramOptions& out, std::string& error);
+std::string programUsage();
+
+// The content folder: `given`, else <exeDir>/content, else <exeDir>/../share/trailhaul/content, else
+// the source tree's.
+std::string findContentDir(const std::string& given, const std::string& exeDir);
+
+int runProgram(const std::vector<std::string>& args, const std::string& exeDir, std::ostream& out, std::ostream& err);
+
+}  // namespace th

@@ -1,0 +1,127 @@
+// Start-up of the program: options, the content folder, and runs over a small content folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/program.h"
+#include "platform/log.h"
+#include "tests/test_support.h"
+
+namespace th {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ProgramOptionsTest, ReadEveryOption) {
+    ProgramOptions o;
+    std::string error;
+    ASSERT_TRUE(parseProgramOptions({"--headless", "--script", "a.script", "--prefs=p.sqlite", "--settings", "s.json",
+                                     "--content", "c", "--scene", "MainMenu"},
+                                    o, error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.script, "a.script");
+    EXPECT_EQ(o.prefs, "p.sqlite");
+    EXPECT_EQ(o.settings, "s.json");
+    EXPECT_EQ(o.content, "c");
+    EXPECT_EQ(o.scene, "MainMenu");
+    EXPECT_FALSE(o.seconds);
+
+    ASSERT_TRUE(parseProgramOptions({"--seconds", "2.5"}, o, error)) << error;
+    EXPECT_FALSE(o.headless);
+    EXPECT_EQ(o.scene, "Splash");
+    EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
+}
+
+TEST(ProgramOptionsTest, RefuseWhatTheyCannotMean) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"}, {"stray"}, {"--script"}, {"--scene", ""}, {"--headless=yes"}, {"--seconds", "-1"},
+        {"--seconds", "soon"}, {"--seconds", "1e999"}, {"--script", "a.script", "--seconds", "3"},
+    };
+    for (auto& args : cases) {
+        ProgramOptions o;
+        std::string error;
+        EXPECT_FALSE(parseProgramOptions(args, o, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(ContentFolder, GivenThenBesideTheProgramThenInstalledThenSourceTree) {
+    test::TempDir dir;
+    fs::path bin = dir.path() / "bin";
+    fs::create_directories(bin);
+    EXPECT_EQ(findContentDir("elsewhere", bin.string()), "elsewhere");
+    EXPECT_EQ(findContentDir("", bin.string()), TRAILHAUL_SOURCE_CONTENT);
+    fs::create_directories(dir.path() / "share" / "trailhaul" / "content");
+    EXPECT_EQ(fs::path(findContentDir("", bin.string())), (dir.path() / "share" / "trailhaul" / "content"));
+    fs::create_directories(bin / "content");
+    EXPECT_EQ(fs::path(findContentDir("", bin.string())), bin / "content");
+}
+
+class ProgramRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::get().setEcho(false);
+        fs::create_directories(dir.path() / "content" / "scenes");
+        write("content/scenes/Splash.json",
+              R"({ "scene": "Splash", "objects": [ { "name": "Logo", "tag": "Untagged", "active": true,
+                   "position": [0, 0, 0], "rotation": [0, 0, 0], "components": [], "children": [] } ] })");
+        write("content/scenes/MainMenu.json", R"({ "scene": "MainMenu", "objects": [ { "name": "Menu" } ] })");
+    }
+    void write(const std::string& name, const std::string& text) { std::ofstream(dir.file(name)) << text; }
+    // Runs the program on the test's content folder and a preference store of its own.
+    int run(std::vector<std::string> args) {
+        args.insert(args.end(), {"--content", dir.file("content"), "--prefs", dir.file("prefs.sqlite")});
+        out.str("");
+        err.str("");
+        return runProgram(args, dir.file("bin"), out, err);
+    }
+    test::TempDir dir;
+    std::ostringstream out, err;
+};
+
+TEST_F(ProgramRun, HeadlessGamePrintsEachSceneItLoads) {
+    EXPECT_EQ(run({"--headless", "--seconds", "0.5"}), 0) << err.str();
+    EXPECT_EQ(out.str(), "scene: Splash\n");
+    EXPECT_EQ(run({"--headless", "--scene", "MainMenu", "--seconds", "0"}), 0) << err.str();
+    EXPECT_EQ(out.str(), "scene: MainMenu\n");
+}
+
+TEST_F(ProgramRun, WithoutHeadlessSaysTheWindowEditionIsMissingAndRunsHeadless) {
+    EXPECT_EQ(run({"--seconds", "0.1"}), 0);
+    EXPECT_EQ(out.str(), "scene: Splash\n");
+    EXPECT_NE(err.str().find("window edition is not built"), std::string::npos) << err.str();
+}
+
+TEST_F(ProgramRun, RunsAScriptAndExitsWithItsCode) {
+    write("pass.script", "expect scene Splash\nexpect @Logo.active == true\nscene MainMenu\nexpect @Menu.name == \"Menu\"\n");
+    EXPECT_EQ(run({"--headless", "--script", dir.file("pass.script")}), 0) << out.str();
+    EXPECT_EQ(out.str(), "3 passed, 0 failed\n");
+    write("fail.script", "expect scene MainMenu\n");
+    EXPECT_EQ(run({"--headless", "--script", dir.file("fail.script")}), 1);
+    write("broken.script", "expect @Nothing.active == true\n");
+    EXPECT_EQ(run({"--headless", "--script", dir.file("broken.script")}), 2);
+    EXPECT_EQ(out.str(), dir.file("broken.script") + ":1: error: no object at \"Nothing\"\n0 passed, 0 failed\n");
+}
+
+TEST_F(ProgramRun, BadStartUpEndsWithCodeTwo) {
+    EXPECT_EQ(run({"--headless", "--scene", "Nowhere", "--seconds", "0"}), 2);
+    EXPECT_NE(err.str().find("Nowhere"), std::string::npos) << err.str();
+
+    write("broken.json", "{ \"screenWidth\": ");
+    EXPECT_EQ(run({"--headless", "--settings", dir.file("broken.json"), "--seconds", "0"}), 2);
+    EXPECT_NE(err.str().find("broken.json"), std::string::npos) << err.str();
+
+    EXPECT_EQ(run({"--headless", "--bogus"}), 2);
+    EXPECT_NE(err.str().find("--bogus"), std::string::npos);
+
+    write("content/scenes/Garage.json", "{ \"scene\": \"Garage\", \"objects\": [ ");
+    EXPECT_EQ(run({"--headless", "--seconds", "0"}), 2);
+    EXPECT_NE(err.str().find("Garage.json"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");  // checked before the first scene loads
+}
+
+}  // namespace
+}  // namespace th

@@ -1,0 +1,381 @@
+// The script driver on a small scene built in code: its commands, its checks and what it prints.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <variant>
+
+#include "app/prefs_access.h"
+#include "app/script_driver.h"
+#include "platform/log.h"
+#include "platform/runtime.h"
+#include "platform/scene_object.h"
+#include "tests/test_rig.h"
+
+namespace th {
+namespace {
+
+using test::TestRig;
+
+// Saved keys in memory, with the store's rule that a key read as the other kind of number reads 0.
+class MemoryPrefs : public PrefsAccess {
+public:
+    bool hasKey(const std::string& key) const override { return values.count(key) > 0; }
+    int32_t getInt(const std::string& key) const override {
+        auto it = values.find(key);
+        return it != values.end() && std::holds_alternative<int32_t>(it->second) ? std::get<int32_t>(it->second) : 0;
+    }
+    float getFloat(const std::string& key) const override {
+        auto it = values.find(key);
+        return it != values.end() && std::holds_alternative<float>(it->second) ? std::get<float>(it->second) : 0.0f;
+    }
+    void setInt(const std::string& key, int32_t value) override { values[key] = value; }
+    void setFloat(const std::string& key, float value) override { values[key] = value; }
+    void clear() override { values.clear(); }
+
+    std::map<std::string, std::variant<int32_t, float>> values;
+};
+
+class ScriptDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::registerTestRigTypes();
+        Log::get().setEcho(false);
+        // Scenes by name, as a scene source builds them: only "Garage" exists.
+        runtime.setSceneSource([](const std::string& name, std::string& error) -> std::unique_ptr<Scene> {
+            if (name != "Garage") {
+                error = "no scene file for " + name;
+                return nullptr;
+            }
+            auto scene = std::make_unique<Scene>("Garage");
+            scene->create("Lift").addComponent<TestRig>().plate = "LIFT";
+            return scene;
+        });
+        test::buildRigScene(runtime);
+    }
+
+    // Runs a script and returns everything it printed; the exit code lands in `code`.
+    std::string run(const std::string& script) {
+        std::ostringstream out;
+        ScriptDriver driver(runtime, prefs, out);
+        code = driver.run(script, "rig.script");
+        return out.str();
+    }
+    static std::string lastLine(const std::string& output) {
+        std::string trimmed = output.substr(0, output.size() - (output.ends_with('\n') ? 1 : 0));
+        return trimmed.substr(trimmed.rfind('\n') == std::string::npos ? 0 : trimmed.rfind('\n') + 1);
+    }
+    TestRig& truckRig() { return *runtime.find("Truck")->getComponent<TestRig>(); }
+
+    Runtime runtime;
+    MemoryPrefs prefs;
+    int code = -1;
+};
+
+TEST_F(ScriptDriverTest, FailedChecksPrintTheLineTheExpectedAndTheFoundValue) {
+    std::string out = run(
+        "# the truck as the scene leaves it\n"
+        "expect TestRig.gear == 3\n"
+        "expect TestRig.gear == 4\n"
+        "\n"
+        "expect TestRig.plate == \"TH-02\"   # a trailing comment\n"
+        "expect TestRig.load > 1\n"
+        "expect TestRig#0.cab.name == \"Cab\"\n"
+        "expect TestRig#1.terrain != Sand\n");
+    EXPECT_EQ(out,
+              "rig.script:3: expect failed: expect TestRig.gear == 4: expected 4, found 3\n"
+              "rig.script:5: expect failed: expect TestRig.plate == \"TH-02\": expected \"TH-02\", found \"TH-01\"\n"
+              "rig.script:6: expect failed: expect TestRig.load > 1: expected > 1, found 0.5\n"
+              "rig.script:7: expect failed: expect TestRig#0.cab.name == \"Cab\": expected \"Cab\", found nothing "
+              "(TestRig#0.cab is none)\n"
+              "rig.script:8: expect failed: expect TestRig#1.terrain != Sand: expected != Sand, found Sand\n"
+              "1 passed, 5 failed\n");
+    EXPECT_EQ(code, 1);
+}
+
+struct ExitCase {
+    const char* script;
+    int code;
+    const char* output;  // the whole output
+};
+
+TEST_F(ScriptDriverTest, ExitCodeSaysWhetherEveryCheckPassedOrALineCouldNotRun) {
+    const ExitCase cases[] = {
+        {"", 0, "0 passed, 0 failed\n"},
+        {"expect TestRig.gear == 3\nexpect TestRig.cab == {@Truck/Cab}\n", 0, "2 passed, 0 failed\n"},
+        {"expect TestRig.gear < 3\n", 1, "rig.script:1: expect failed: expect TestRig.gear < 3: expected < 3, found 3\n"
+                                        "0 passed, 1 failed\n"},
+        {"honk TestRig\n", 2, "rig.script:1: error: unknown command \"honk\"\n0 passed, 0 failed\n"},
+        {"expect @Garage/Lift.name == \"Lift\"\n", 2,
+         "rig.script:1: error: no object at \"Garage/Lift\"\n0 passed, 0 failed\n"},
+        {"expect TestRig.gear == 3x\n", 2, "rig.script:1: error: malformed value 3x\n0 passed, 0 failed\n"},
+        {"expect TestRig.gear is 3\n", 2,
+         "rig.script:1: error: \"is\" is not a comparison (== != < <= > >= contains)\n0 passed, 0 failed\n"},
+        {"expect TestRig.plate == 3\n", 2,
+         "rig.script:1: error: cannot compare a string with an integer\n0 passed, 0 failed\n"},
+        {"set TestRig.gear \"fifth\"\n", 2,
+         "rig.script:1: error: TestRig.gear takes an integer, not \"fifth\"\n0 passed, 0 failed\n"},
+        {"set TestRig#0.cab.name \"x\"\n", 2, "rig.script:1: error: TestRig#0.cab is none\n0 passed, 0 failed\n"},
+        {"expect TestRig.plate == \"open\n", 2,
+         "rig.script:1: error: a quoted string has no closing quote\n0 passed, 0 failed\n"},
+        {"drive 1 0\n", 2, "rig.script:1: error: drive is not available in this build\n0 passed, 0 failed\n"},
+        {"ads offline\n", 2, "rig.script:1: error: ads is not available in this build\n0 passed, 0 failed\n"},
+        {"expect ads.banner == visible\n", 2,
+         "rig.script:1: error: expect ads is not available in this build\n0 passed, 0 failed\n"},
+        {"screenshot end.png\n", 2,
+         "rig.script:1: error: screenshot is not available in this build\n0 passed, 0 failed\n"},
+    };
+    for (const ExitCase& c : cases) {
+        EXPECT_EQ(run(c.script), c.output) << c.script;
+        EXPECT_EQ(code, c.code) << c.script;
+    }
+}
+
+TEST_F(ScriptDriverTest, EveryLineIsReadBeforeAnyRuns) {
+    std::string out = run("call TestRig.Honk\nframes 10\nfly away\nwait soon\n");
+    EXPECT_EQ(out,
+              "rig.script:3: error: unknown command \"fly\"\n"
+              "rig.script:4: error: expected a number, found soon\n"
+              "0 passed, 0 failed\n");
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(truckRig().honks, 0);
+    EXPECT_EQ(runtime.clock().frameCount(), 0u);
+}
+
+TEST_F(ScriptDriverTest, TheRunEndsAtALineThatCannotRun) {
+    std::string out = run("expect TestRig.gear == 3\ncall TestRig.Fly\ncall TestRig.Honk\n");
+    EXPECT_EQ(out, "rig.script:2: error: TestRig has no operation Fly\n1 passed, 0 failed\n");
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(truckRig().honks, 0);
+}
+
+TEST_F(ScriptDriverTest, WaitRunsSixtyFramesASecondRoundedUp) {
+    const std::pair<const char*, uint64_t> cases[] = {
+        {"wait 1", 60},   {"wait 7", 420},     {"wait 0.5", 30},          {"wait 0.01", 1}, {"wait 0", 0},
+        {"frames 5", 5},  {"frames 0", 0},     {"wait 0.1\nwait 0.1", 12}, {"wait 4.15", 249},
+    };
+    for (auto& [script, frames] : cases) {
+        uint64_t before = runtime.clock().frameCount();
+        EXPECT_EQ(run(script), "0 passed, 0 failed\n") << script;
+        EXPECT_EQ(runtime.clock().frameCount() - before, frames) << script;
+    }
+    for (const char* bad : {"wait -1", "frames -1", "frames 1.5", "frames", "wait 1 2"}) {
+        run(bad);
+        EXPECT_EQ(code, 2) << bad;
+    }
+}
+
+TEST_F(ScriptDriverTest, FirstFrameRunsWithTheFirstCommandThatRunsFrames) {
+    run("expect TestRig.frames == 0\n"
+        "pref int \"Coins\" 5\n"
+        "expect TestRig.frames == 0\n"
+        "frames 1\n"
+        "expect TestRig.frames == 1\n");
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(ScriptDriverTest, CallsOperationsWithTheirArguments) {
+    std::string out = run(
+        "call TestRig.SetGear 5\n"
+        "call TestRig.SetLoad 2\n"
+        "call TestRig.Rename \"Big Rig\"\n"
+        "call TestRig.Drive Snow\n"
+        "call TestRig#0.Drive 1\n"
+        "call @Truck.TestRig.Honk\n"
+        "call TestRig.partner.Honk\n"
+        "expect TestRig.gear == 5\n"
+        "expect TestRig.load == 2\n"
+        "expect TestRig.plate == \"Big Rig\"\n"
+        "expect TestRig.terrain == Snow\n"
+        "expect TestRig#0.terrain == Sand\n"
+        "expect TestRig.honks == 1\n"
+        "expect TestRig#0.honks == 1\n");
+    EXPECT_EQ(out, "7 passed, 0 failed\n");
+    EXPECT_EQ(code, 0);
+
+    const std::pair<const char*, const char*> refused[] = {
+        {"call TestRig.SetGear", "TestRig.SetGear(int) takes 1 argument, given 0"},
+        {"call TestRig.SetGear 2.5", "TestRig.SetGear: expected an integer, found 2.5"},
+        {"call TestRig.Drive Gravel", "TestRig.Drive: \"Gravel\" is not a value of TestTerrain"},
+        {"call @Truck.Honk", "@Truck is an object; name one of its components, as in @Truck.TypeName.Honk"},
+        {"call TestRig.gear.Honk", "TestRig.gear is 5, not a component"},
+        {"call TestRig", "expected call TARGET.OPERATION [ARG]"},
+    };
+    for (auto& [script, message] : refused) {
+        EXPECT_EQ(run(script), "rig.script:1: error: " + std::string(message) + "\n0 passed, 0 failed\n") << script;
+        EXPECT_EQ(code, 2) << script;
+    }
+}
+
+TEST_F(ScriptDriverTest, FailureInsideACalledOperationIsLoggedAndTheScriptGoesOn) {
+    std::string out = run(
+        "call TestRig#0.HonkAtCab\n"
+        "expect log \"missing reference\"\n"
+        "expect TestRig.gear == 3\n");
+    EXPECT_EQ(out, "2 passed, 0 failed\n");
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(ScriptDriverTest, SetWritesFieldsAndObjectMembers) {
+    std::string out = run(
+        "set TestRig.gear 6\n"
+        "set TestRig.offset [1, 2, 3]\n"
+        "set @Hud/Pause.active true\n"
+        "set TestRig.cab {@Hud/Final}\n"
+        "expect TestRig.gear == 6\n"
+        "expect TestRig.offset == [1, 2, 3]\n"
+        "expect @Hud/Pause.activeInHierarchy == true\n"
+        "expect TestRig.cab.name == \"Final\"\n");
+    EXPECT_EQ(out, "4 passed, 0 failed\n");
+    EXPECT_EQ(truckRig().gear, 6);
+    EXPECT_TRUE(runtime.find("Hud/Pause")->activeInHierarchy());
+}
+
+TEST_F(ScriptDriverTest, TapPressesOnlyAShownInteractableButton) {
+    std::string out = run(
+        "tap @Hud/Play\n"
+        "tap @Hud/Pause\n"
+        "set @Hud/Play.Button.interactable false\n"
+        "tap @Hud/Play\n"
+        "expect TestRig.honks == 1\n");
+    EXPECT_EQ(out,
+              "rig.script:2: note: the button @Hud/Pause is hidden; nothing was pressed\n"
+              "rig.script:4: note: the button @Hud/Play is not interactable; nothing was pressed\n"
+              "1 passed, 0 failed\n");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(truckRig().honks, 1);
+
+    EXPECT_EQ(run("tap @Truck\n"), "rig.script:1: error: no Button on @Truck\n0 passed, 0 failed\n");
+    EXPECT_EQ(code, 2);
+}
+
+TEST_F(ScriptDriverTest, MovePlacesAnObjectAtAnothersPositionAndRotation) {
+    std::string out = run(
+        "move @Truck/Cab to @Hud/Target\n"
+        "expect @Truck/Cab.position == [5, 1, -2]\n"
+        "expect @Truck/Cab.rotation == [0, 30, 0]\n"
+        "move TestRig to TestRig.label\n"  // a component stands for its object
+        "expect @Truck.position == {@Hud/Speed.position}\n");
+    EXPECT_EQ(out, "3 passed, 0 failed\n");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(run("move @Truck to TestRig.gear\n"),
+              "rig.script:1: error: TestRig.gear is 3, not an object\n0 passed, 0 failed\n");
+}
+
+TEST_F(ScriptDriverTest, KeysAreHeldUntilReleasedAndPressedOnce) {
+    run("key Escape down\nframes 3\n");
+    EXPECT_TRUE(runtime.input().held("Escape"));
+    EXPECT_EQ(truckRig().escapes, 1);
+    run("key Escape up\nframes 1\nkey Escape down\nframes 1\n");
+    EXPECT_EQ(truckRig().escapes, 2);
+    run("key Escape up\n");
+    EXPECT_FALSE(runtime.input().held("Escape"));
+}
+
+TEST_F(ScriptDriverTest, PrefsAreWrittenClearedAndChecked) {
+    std::string out = run(
+        "pref int \"Coins\" 250\n"
+        "pref float \"Volume\" 0.5\n"
+        "pref float \"Speed\" 2\n"
+        "expect pref \"Coins\" == 250\n"
+        "expect pref \"Coins\" >= 100\n"
+        "expect pref \"Volume\" == 0.5\n"
+        "expect pref \"Speed\" == 2\n"     // an integer literal against a float key
+        "expect pref \"Coins\" == 250.0\n" // a float literal against an integer key
+        "expect nopref \"Level\"\n"
+        "expect pref \"Coins\" == 3\n"
+        "expect pref \"Level\" == 0\n"
+        "expect nopref \"Coins\"\n");
+    EXPECT_EQ(out,
+              "rig.script:10: expect failed: expect pref \"Coins\" == 3: expected 3, found 250\n"
+              "rig.script:11: expect failed: expect pref \"Level\" == 0: expected 0, found no saved key\n"
+              "rig.script:12: expect failed: expect nopref \"Coins\": expected no saved key, found 250\n"
+              "6 passed, 3 failed\n");
+    EXPECT_EQ(std::get<int32_t>(prefs.values.at("Coins")), 250);
+    EXPECT_FLOAT_EQ(std::get<float>(prefs.values.at("Volume")), 0.5f);
+    EXPECT_FLOAT_EQ(std::get<float>(prefs.values.at("Speed")), 2.0f);
+
+    EXPECT_EQ(run("pref clear\nexpect nopref \"Coins\"\n"), "1 passed, 0 failed\n");
+    EXPECT_TRUE(prefs.values.empty());
+    for (const char* bad : {"pref int \"Coins\" 2.5", "pref int \"Coins\" 3000000000", "pref float \"V\" \"x\"",
+                            "pref string \"Name\" 1", "expect pref \"Coins\" == \"x\"", "expect pref \"Coins\" contains 1"}) {
+        run(bad);
+        EXPECT_EQ(code, 2) << bad;
+    }
+}
+
+TEST_F(ScriptDriverTest, LogChecksSeeOnlyLinesSinceTheScriptBegan) {
+    logInfo("an old engine warning");
+    std::string out = run(
+        "call TestRig.Say \"engine started\"\n"
+        "expect log \"engine started\"\n"
+        "expect log \"started\"\n"
+        "expect nolog \"old engine\"\n"
+        "expect log \"engine stalled\"\n"
+        "expect nolog \"engine\"\n");
+    EXPECT_EQ(out,
+              "rig.script:5: expect failed: expect log \"engine stalled\": expected a log line containing \"engine "
+              "stalled\", found no such line\n"
+              "rig.script:6: expect failed: expect nolog \"engine\": expected no log line containing \"engine\", found "
+              "\"engine started\"\n"
+              "3 passed, 2 failed\n");
+}
+
+TEST_F(ScriptDriverTest, PrintShowsThePathAndItsValue) {
+    std::string out = run(
+        "print TestRig.gear\n"
+        "print TestRig.label\n"
+        "print TestRig.axles[1].spares\n"
+        "print TestRig#0.cab.name\n");
+    EXPECT_EQ(out,
+              "TestRig.gear = 3\n"
+              "TestRig.label = @Hud/Speed.TextLabel\n"
+              "TestRig.axles[1].spares = [{grip = 0.75, bolts = 4}, {grip = 0.5, bolts = 8}]\n"
+              "TestRig#0.cab.name = nothing (TestRig#0.cab is none)\n"
+              "0 passed, 0 failed\n");
+}
+
+TEST_F(ScriptDriverTest, SceneLoadsByNameAndRunsOneFrame) {
+    std::string out = run(
+        "expect scene Test\n"
+        "scene Garage\n"
+        "expect scene \"Garage\"\n"
+        "expect TestRig.plate == \"LIFT\"\n"
+        "expect TestRig.frames == 1\n"
+        "expect TestRig#1.plate == \"TH-77\"\n");  // the survivor is still there
+    EXPECT_EQ(out, "5 passed, 0 failed\n");
+    EXPECT_EQ(code, 0);
+
+    size_t mark = Log::get().nextSerial();
+    out = run("scene Nowhere\nexpect scene Garage\n");
+    EXPECT_EQ(out, "rig.script:1: error: cannot load scene \"Nowhere\": no scene file for Nowhere\n0 passed, 0 failed\n");
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(runtime.sceneName(), "Garage");  // the current scene goes on
+    auto lines = Log::get().since(mark);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "cannot load scene \"Nowhere\": no scene file for Nowhere");
+
+    EXPECT_EQ(run("expect scene Test\n"),
+              "rig.script:1: expect failed: expect scene Test: expected Test, found Garage\n0 passed, 1 failed\n");
+}
+
+TEST_F(ScriptDriverTest, TimeScaleAndVolumeChecks) {
+    runtime.clock().setTimeScale(0.25f);
+    runtime.setListenerVolume(0);
+    std::string out = run(
+        "expect timescale == 0.25\n"
+        "expect timescale < 1\n"
+        "expect volume == 0\n"
+        "expect volume > 0.5\n");
+    EXPECT_EQ(out, "rig.script:4: expect failed: expect volume > 0.5: expected > 0.5, found 0\n3 passed, 1 failed\n");
+}
+
+TEST_F(ScriptDriverTest, UnreadableScriptFileIsAnError) {
+    std::ostringstream out;
+    ScriptDriver driver(runtime, prefs, out);
+    EXPECT_EQ(driver.runFile("/nonexistent/trailhaul/none.script"), 2);
+    EXPECT_EQ(out.str(), "/nonexistent/trailhaul/none.script: error: cannot read the script\n0 passed, 0 failed\n");
+}
+
+}  // namespace
+}  // namespace th
