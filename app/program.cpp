@@ -13,6 +13,7 @@
 #include "app/prefs_access.h"
 #include "app/script_driver.h"
 #include "platform/app_services.h"
+#include "platform/audio_clips.h"
 #include "platform/log.h"
 #include "platform/platform_types.h"
 #include "platform/preference_store.h"
@@ -140,11 +141,21 @@ bool parseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
 std::string findContentDir(const std::string& given, const std::string& exeDir) {
     if (!given.empty()) return given;
     std::error_code ec;
+    // The build folder holds a content folder of its own with only the made sounds: a content folder
+    // counts when it has scenes.
     fs::path beside = fs::path(exeDir) / "content";
-    if (fs::is_directory(beside, ec)) return beside.string();
+    if (fs::is_directory(beside / "scenes", ec)) return beside.string();
     fs::path installed = fs::path(exeDir) / ".." / "share" / "trailhaul" / "content";
-    if (fs::is_directory(installed, ec)) return installed.lexically_normal().string();
+    if (fs::is_directory(installed / "scenes", ec)) return installed.lexically_normal().string();
     return TRAILHAUL_SOURCE_CONTENT;
+}
+
+std::string findSoundsDir(const std::string& contentDir, const std::string& exeDir) {
+    std::error_code ec;
+    for (fs::path dir : {fs::path(contentDir) / "sounds", fs::path(exeDir) / "content" / "sounds",
+                         fs::path(TRAILHAUL_GENERATED_SOUNDS)})
+        if (fs::is_directory(dir, ec)) return dir.string();
+    return {};
 }
 
 int runProgram(const std::vector<std::string>& args, const std::string& exeDir, std::ostream& out, std::ostream& err) {
@@ -178,6 +189,9 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
 
     registerPlatformTypes();
     registerGameTypes();
+    std::string sounds = findSoundsDir(content, exeDir);
+    if (sounds.empty() || AudioClips::get().loadFolder(sounds) == 0)
+        logError("no sound clips found (looked in " + content + "/sounds and beside the program); the game runs silent");
 
     PreferenceStore store(options.prefs.empty() ? PreferenceStore::defaultPath() : options.prefs);
     // Every run is headless until the window edition is built, and a headless run never starts a

@@ -27,9 +27,11 @@ struct ProgramOptions {
 bool parseProgramOptions(const std::vector<std::string>& args, ProgramOptions& out, std::string& error);
 std::string programUsage();
 
-// The content folder: `given`, else <exeDir>/content, else <exeDir>/../share/trailhaul/content, else
-// the source tree's.
+// The content folder: `given`, else <exeDir>/content, else <exeDir>/../share/trailhaul/content (each
+// only when it holds scenes), else the source tree's.
 std::string findContentDir(const std::string& given, const std::string& exeDir);
+// The sound clips: <content>/sounds, else the ones the build made beside the program.
+std::string findSoundsDir(const std::string& contentDir, const std::string& exeDir);
 
 int runProgram(const std::vector<std::string>& args, const std::string& exeDir, std::ostream& out, std::ostream& err);
 

@@ -54,9 +54,12 @@ TEST(ContentFolder, GivenThenBesideTheProgramThenInstalledThenSourceTree) {
     fs::create_directories(bin);
     EXPECT_EQ(findContentDir("elsewhere", bin.string()), "elsewhere");
     EXPECT_EQ(findContentDir("", bin.string()), TRAILHAUL_SOURCE_CONTENT);
-    fs::create_directories(dir.path() / "share" / "trailhaul" / "content");
+    fs::create_directories(dir.path() / "share" / "trailhaul" / "content" / "scenes");
     EXPECT_EQ(fs::path(findContentDir("", bin.string())), (dir.path() / "share" / "trailhaul" / "content"));
-    fs::create_directories(bin / "content");
+    // The build's own content folder holds only the made sounds: it is not the game's content.
+    fs::create_directories(bin / "content" / "sounds");
+    EXPECT_EQ(fs::path(findContentDir("", bin.string())), (dir.path() / "share" / "trailhaul" / "content"));
+    fs::create_directories(bin / "content" / "scenes");
     EXPECT_EQ(fs::path(findContentDir("", bin.string())), bin / "content");
 }
 
