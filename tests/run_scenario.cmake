@@ -1,8 +1,15 @@
 # Runs one scenario script headless against a preference store of its own.
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})
+set(extra)
+if(CONTENT)
+  list(APPEND extra --content ${CONTENT})
+endif()
+if(SCENE)
+  list(APPEND extra --scene ${SCENE})
+endif()
 execute_process(
-  COMMAND ${BINARY} --headless --script ${SCRIPT} --prefs ${WORKDIR}/prefs.sqlite
+  COMMAND ${BINARY} --headless --script ${SCRIPT} --prefs ${WORKDIR}/prefs.sqlite ${extra}
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "scenario ${SCRIPT} exited with ${result}")
