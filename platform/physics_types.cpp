@@ -1,7 +1,30 @@
+#include "platform/collider.h"
 #include "platform/platform_types.h"
+#include "platform/reflection.h"
+#include "platform/rigid_body.h"
 
 namespace th {
 
-void registerPhysicsTypes() {}
+void registerPhysicsTypes() {
+    registerComponent<Collider>("Collider").field("isTrigger", &Collider::isTrigger).field("center", &Collider::center);
+    registerComponent<BoxShape, Collider>("BoxShape").field("size", &BoxShape::size);
+    registerComponent<SphereShape, Collider>("SphereShape").field("radius", &SphereShape::radius);
+    registerComponent<CapsuleShape, Collider>("CapsuleShape")
+        .field("radius", &CapsuleShape::radius)
+        .field("height", &CapsuleShape::height);
+    registerComponent<MeshShape, Collider>("MeshShape")
+        .field("vertices", &MeshShape::vertices)
+        .field("indices", &MeshShape::indices);
+    // AddForce and AddImpulse take vectors, which operations cannot: scripts set velocity instead.
+    registerComponent<RigidBody>("RigidBody")
+        .field("mass", &RigidBody::mass)
+        .field("isKinematic", &RigidBody::isKinematic)
+        .field("useGravity", &RigidBody::useGravity)
+        .field("drag", &RigidBody::drag)
+        .field("angularDrag", &RigidBody::angularDrag)
+        .field("freezeRotation", &RigidBody::freezeRotation)
+        .property<Vec3>("velocity", &RigidBody::velocity, &RigidBody::setVelocity)
+        .property<Vec3>("angularVelocity", &RigidBody::angularVelocity, &RigidBody::setAngularVelocity);
+}
 
 }  // namespace th
