@@ -47,40 +47,40 @@ public:
 private:
     // ----- objects -----
 
-    void buildObject(const Json& spec, const JsonPlace& at, SceneObject* parent, int includeDepth) {
-        requireObject(spec, at);
-        if (spec.contains("include")) {
-            buildInclude(spec, at, parent, includeDepth);
+    void buildObject(const Json& node, const JsonPlace& at, SceneObject* parent, int includeDepth) {
+        requireObject(node, at);
+        if (node.contains("include")) {
+            buildInclude(node, at, parent, includeDepth);
             return;
         }
-        requireKnownKeys(spec, at, {"name", "tag", "active", "position", "rotation", "scale", "components", "children"});
+        requireKnownKeys(node, at, {"name", "tag", "active", "position", "rotation", "scale", "components", "children"});
         if (++objectCount_ > kMaxObjects) at.fail("more than " + std::to_string(kMaxObjects) + " objects");
-        if (!spec.contains("name")) at.fail("expected a \"name\"");
-        std::string name = requireString(spec["name"], at.key("name"), 256);
+        if (!node.contains("name")) at.fail("expected a \"name\"");
+        std::string name = requireString(node["name"], at.key("name"), 256);
         if (name.empty() || name.find('/') != std::string::npos)
             at.key("name").fail("expected a name without \"/\", found \"" + name + "\"");
         SceneObject& object = scene_.create(name, parent);
-        if (spec.contains("tag")) object.setTag(requireString(spec["tag"], at.key("tag"), 256));
-        if (spec.contains("active")) object.setActive(requireBool(spec["active"], at.key("active")));
-        if (spec.contains("position")) object.setLocalPosition(readVec3(spec["position"], at.key("position")));
-        if (spec.contains("rotation")) object.setLocalRotation(Quat::euler(readVec3(spec["rotation"], at.key("rotation"))));
-        if (spec.contains("scale")) object.setLocalScale(readVec3(spec["scale"], at.key("scale")));
-        if (spec.contains("components")) {
+        if (node.contains("tag")) object.setTag(requireString(node["tag"], at.key("tag"), 256));
+        if (node.contains("active")) object.setActive(requireBool(node["active"], at.key("active")));
+        if (node.contains("position")) object.setLocalPosition(readVec3(node["position"], at.key("position")));
+        if (node.contains("rotation")) object.setLocalRotation(Quat::euler(readVec3(node["rotation"], at.key("rotation"))));
+        if (node.contains("scale")) object.setLocalScale(readVec3(node["scale"], at.key("scale")));
+        if (node.contains("components")) {
             JsonPlace comps = at.key("components");
-            const Json& list = requireArray(spec["components"], comps);
+            const Json& list = requireArray(node["components"], comps);
             for (size_t i = 0; i < list.size(); ++i) buildComponent(list[i], comps.index(i), object);
         }
-        if (spec.contains("children")) {
+        if (node.contains("children")) {
             JsonPlace kids = at.key("children");
-            const Json& list = requireArray(spec["children"], kids);
+            const Json& list = requireArray(node["children"], kids);
             for (size_t i = 0; i < list.size(); ++i) buildObject(list[i], kids.index(i), &object, includeDepth);
         }
     }
 
-    void buildInclude(const Json& spec, const JsonPlace& at, SceneObject* parent, int includeDepth) {
-        requireKnownKeys(spec, at, {"include", "name", "tag", "active", "position", "rotation", "scale", "components",
+    void buildInclude(const Json& node, const JsonPlace& at, SceneObject* parent, int includeDepth) {
+        requireKnownKeys(node, at, {"include", "name", "tag", "active", "position", "rotation", "scale", "components",
                                     "children", "override"});
-        std::string rel = requireString(spec["include"], at.key("include"), 1024);
+        std::string rel = requireString(node["include"], at.key("include"), 1024);
         checkIncludePath(rel, at.key("include"));
         if (includeDepth >= kMaxIncludeDepth)
             at.key("include").fail("includes nested deeper than " + std::to_string(kMaxIncludeDepth) + " levels");
@@ -90,12 +90,12 @@ private:
         requireObject(prefab, inner);
         if (prefab.contains("include")) inner.key("include").fail("a prefab is one object, not another include");
         // What stands beside "include" replaces the prefab's own value.
-        for (auto it = spec.begin(); it != spec.end(); ++it)
+        for (auto it = node.begin(); it != node.end(); ++it)
             if (it.key() != "include" && it.key() != "override") prefab[it.key()] = it.value();
         size_t before = pending_.size();
         buildObject(prefab, inner, parent, includeDepth + 1);
         SceneObject* root = parent ? parent->child(parent->childCount() - 1) : scene_.roots.back().get();
-        if (spec.contains("override")) applyOverrides(spec["override"], at.key("override"), *root, before);
+        if (node.contains("override")) applyOverrides(node["override"], at.key("override"), *root, before);
     }
 
     void checkIncludePath(const std::string& rel, const JsonPlace& at) {
@@ -140,18 +140,18 @@ private:
         }
     }
 
-    void buildComponent(const Json& spec, const JsonPlace& at, SceneObject& object) {
-        requireObject(spec, at);
-        requireKnownKeys(spec, at, {"type", "enabled", "fields"});
-        if (!spec.contains("type")) at.fail("expected a component \"type\"");
-        std::string typeName = requireString(spec["type"], at.key("type"), 256);
+    void buildComponent(const Json& node, const JsonPlace& at, SceneObject& object) {
+        requireObject(node, at);
+        requireKnownKeys(node, at, {"type", "enabled", "fields"});
+        if (!node.contains("type")) at.fail("expected a component \"type\"");
+        std::string typeName = requireString(node["type"], at.key("type"), 256);
         const ComponentType* type = TypeRegistry::get().find(typeName);
         if (!type) at.key("type").fail("unknown component type \"" + typeName + "\"");
         if (!type->create) at.key("type").fail("\"" + typeName + "\" cannot be placed in a scene");
         Component& c = object.attach(type->create());
-        if (spec.contains("enabled")) c.setEnabled(requireBool(spec["enabled"], at.key("enabled")));
+        if (node.contains("enabled")) c.setEnabled(requireBool(node["enabled"], at.key("enabled")));
         Json fields = Json::object();
-        if (spec.contains("fields")) fields = requireObject(spec["fields"], at.key("fields"));
+        if (node.contains("fields")) fields = requireObject(node["fields"], at.key("fields"));
         pending_.push_back({&c, &object, std::move(fields), at.key("fields")});
     }
 
@@ -255,25 +255,25 @@ private:
         event.bindings.clear();
         for (size_t i = 0; i < v.size(); ++i) {
             JsonPlace b = at.index(i);
-            const Json& spec = requireObject(v[i], b);
-            requireKnownKeys(spec, b, {"target", "component", "operation", "arg", "args"});
+            const Json& node = requireObject(v[i], b);
+            requireKnownKeys(node, b, {"target", "component", "operation", "arg", "args"});
             Binding binding;
-            if (!spec.contains("target")) b.fail("expected a \"target\"");
-            SceneObject* target = resolveObject(spec["target"], b.key("target"), holder);
+            if (!node.contains("target")) b.fail("expected a \"target\"");
+            SceneObject* target = resolveObject(node["target"], b.key("target"), holder);
             binding.target = target;
-            if (!spec.contains("component")) b.fail("expected a \"component\" type");
-            binding.component = requireString(spec["component"], b.key("component"), 256);
+            if (!node.contains("component")) b.fail("expected a \"component\" type");
+            binding.component = requireString(node["component"], b.key("component"), 256);
             const ComponentType* type = TypeRegistry::get().find(binding.component);
             if (!type) b.key("component").fail("unknown component type \"" + binding.component + "\"");
             if (!target->getComponent(*type)) b.key("component").fail("no " + binding.component + " on \"" + target->path() + "\"");
-            if (!spec.contains("operation")) b.fail("expected an \"operation\"");
-            binding.operation = requireString(spec["operation"], b.key("operation"), 256);
+            if (!node.contains("operation")) b.fail("expected an \"operation\"");
+            binding.operation = requireString(node["operation"], b.key("operation"), 256);
             const OpDesc* op = type->findOp(binding.operation);
             if (!op) b.key("operation").fail(type->name + " has no operation \"" + binding.operation + "\"");
-            if (spec.contains("arg") && spec.contains("args")) b.fail("give \"arg\" or \"args\", not both");
-            if (spec.contains("arg")) binding.args.push_back(readArg(spec["arg"], b.key("arg")));
-            if (spec.contains("args")) {
-                const Json& list = requireArray(spec["args"], b.key("args"));
+            if (node.contains("arg") && node.contains("args")) b.fail("give \"arg\" or \"args\", not both");
+            if (node.contains("arg")) binding.args.push_back(readArg(node["arg"], b.key("arg")));
+            if (node.contains("args")) {
+                const Json& list = requireArray(node["args"], b.key("args"));
                 for (size_t k = 0; k < list.size(); ++k) binding.args.push_back(readArg(list[k], b.key("args").index(k)));
             }
             checkArgs(*op, binding, b);
