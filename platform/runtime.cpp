@@ -1,6 +1,7 @@
 #include "platform/runtime.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <stdexcept>
 
 #include "platform/guard.h"
@@ -175,12 +176,8 @@ void Runtime::teardownTree(SceneObject& object) {
         if (!o) continue;
         bool wasActive = o->activeInHierarchy_;
         o->activeInHierarchy_ = false;
-        for (size_t i = 0; i < o->components_.size(); ++i) {
-            Component& c = *o->components_[i];
-            if (wasActive) disable(c);
-            stopRoutines(c);
-            cancelInvoke(c, nullptr);
-        }
+        for (size_t i = 0; i < o->components_.size(); ++i)
+            if (wasActive) disable(*o->components_[i]);
     }
     for (ObjectId id : tree) {
         SceneObject* o = ObjectSlots::get(id);
@@ -188,14 +185,27 @@ void Runtime::teardownTree(SceneObject& object) {
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
             if (c.created_) runGuarded(c, "onDestroy", [&] { c.onDestroy(); });
-            stopRoutines(c);
-            cancelInvoke(c, nullptr);
         }
     }
     for (ObjectId id : tree) {
         if (SceneObject* o = ObjectSlots::get(id)) o->live_ = false;
         ObjectSlots::release(id);
     }
+    // One pass for the whole tree: whatever belonged to it now has a dead object.
+    stopWhere([](const RoutineSlot& r) { return !ObjectSlots::alive(r.object); }, true);
+}
+
+template <class Pred>
+void Runtime::stopWhere(Pred belongs, bool invokesToo) {
+    for (auto& slot : routines_) {
+        if (slot->finished || !belongs(*slot)) continue;
+        // A routine that stops its own object is destroyed once it has suspended.
+        slot->finished = true;
+        if (!slot->running) slot->handle.destroy();
+    }
+    if (!invokesToo) return;
+    for (auto& s : invokes_)
+        if (!ObjectSlots::alive(s->object)) s->finished = true;
 }
 
 void Runtime::flushDestroyed() {
@@ -328,6 +338,11 @@ void Runtime::objectDeactivated(SceneObject& object) {
     for (ObjectId id : tree)
         if (ObjectSlots::get(id)->activeInHierarchy_) wereActive.push_back(id);
     object.refreshActive(false);
+    // Routines end with their object's activation (delayed calls run on); one pass over them all.
+    std::unordered_set<uint32_t> inactive;
+    for (ObjectId id : wereActive) inactive.insert(id.index);
+    stopWhere([&](const RoutineSlot& r) { return inactive.count(r.object.index) && ObjectSlots::alive(r.object); },
+              false);
     for (ObjectId id : wereActive) {
         SceneObject* o = ObjectSlots::get(id);
         if (!o) continue;
@@ -335,7 +350,6 @@ void Runtime::objectDeactivated(SceneObject& object) {
         for (auto& c : o->components_) comps.push_back(c.get());
         for (Component* c : comps) {
             if (!ObjectSlots::alive(id)) break;
-            stopRoutines(*c);
             disable(*c);
         }
     }
@@ -486,12 +500,7 @@ void Runtime::startRoutine(Component& owner, Routine routine) {
 }
 
 void Runtime::stopRoutines(const Component& owner) {
-    for (auto& slot : routines_) {
-        if (slot->finished || slot->owner != &owner) continue;
-        // A routine that stops its own object is destroyed once it has suspended.
-        slot->finished = true;
-        if (!slot->running) slot->handle.destroy();
-    }
+    stopWhere([&](const RoutineSlot& r) { return r.owner == &owner; }, false);
 }
 
 void Runtime::addInvoke(Component& owner, const std::string& operation, double delay, double every) {

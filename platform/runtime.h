@@ -127,6 +127,9 @@ private:
     void runRoutines();
     void runInvokes();
     void destroyNow(SceneObject& object);
+    // Stops the routines `belongs` picks and, with invokesToo, the delayed calls of dead objects.
+    template <class Pred>
+    void stopWhere(Pred belongs, bool invokesToo);
     void teardownTree(SceneObject& object);
     void flushDestroyed();
     void applySceneLoad();
