@@ -1,13 +1,15 @@
 #include "app/game_types.h"
 
+#include "levelplay/game_manager.h"
+
 namespace th {
 
 void registerGameTypes() {
     static bool done = false;
     if (done) return;
     done = true;
-    // Each game subsystem (levelplay, frontend, garage, ads, audio, world, cameras) registers its
-    // components, records and enumerations here as it lands.
+    // Each game subsystem registers its components, records and enumerations, after the platform's.
+    registerLevelPlayTypes();
 }
 
 }  // namespace th

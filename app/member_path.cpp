@@ -10,6 +10,7 @@
 #include "platform/reflection.h"
 #include "platform/runtime.h"
 #include "platform/scene_object.h"
+#include "platform/sky_material.h"
 
 namespace th {
 
@@ -884,6 +885,15 @@ Resolved resolveRoot(const MemberPath& path, Runtime& runtime, size_t& firstStep
         case MemberPath::Root::Type: break;
     }
     const ComponentType* type = TypeRegistry::get().find(path.rootName);
+    if (!type && path.rootName == "sky" && !path.instance) {
+        // The running scene's sky material, a reference like any component field.
+        Place p;
+        p.kind = Place::Kind::Memory;
+        p.type = &componentRefDesc<SkyMaterial>();
+        p.address = &runtime.scene().sky;
+        p.text = "sky";
+        return ok(std::move(p));
+    }
     if (!type) return fail("no component type " + path.rootName);
     std::string text = path.rootName;
     if (path.instance) text += "#" + std::to_string(*path.instance);

@@ -4,12 +4,13 @@
 // found there, read, written and compared.
 //
 //   path  := root step*
-//   root  := Type | Type#k | @object/path | tag:NAME        (object paths and tags may be "quoted")
+//   root  := Type | Type#k | @object/path | tag:NAME | sky  (object paths and tags may be "quoted")
 //   step  := .name | [index]
 //
 // `Type` is the first live component of that type whose object is active in the hierarchy (else the
 // first live one), searching the running scene in hierarchy order, then the survivors; `Type#k` is the
-// k-th live one in that order, counting from 0; `Type.staticField` needs no live component.
+// k-th live one in that order, counting from 0; `Type.staticField` needs no live component; `sky` is
+// the running scene's sky material.
 // Every object has name, tag, active, activeInHierarchy, position, rotation (Euler degrees) and parent,
 // and `.TypeName` for its component of that type. A component has its fields, then its named values,
 // then its object's members. Lists have `count`; vectors and colours have x, y, z / r, g, b, a.

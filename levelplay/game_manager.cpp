@@ -1,0 +1,146 @@
+#include "levelplay/game_manager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "levelplay/saved_keys.h"
+#include "platform/audio_source.h"
+#include "platform/log.h"
+#include "platform/preference_store.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+#include "platform/scene_object.h"
+#include "platform/sky_material.h"
+#include "platform/vehicle_camera.h"
+
+namespace th {
+
+void gameManager::onCreate() {
+    runtime().clock().setTargetFrameRate(60);
+    chooseLevel();
+    if (!instance) instance = this;
+}
+
+int32_t gameManager::playableLevelCount() const {
+    size_t n = std::min({AllLevelsData.size(), CoinsData.size(), EnvironmentFactors.size()});
+    n = std::min(n, LevelParent ? LevelParent->childCount() : size_t{0});
+    n = std::min(n, LevelPositionParent ? LevelPositionParent->childCount() : size_t{0});
+    return static_cast<int32_t>(n);
+}
+
+// The level index comes from the saved level number. A number the game's own writers never store (an
+// absent key on a store that never chose a level, a hand-edited value) plays the nearest level there
+// is, and that level's number is stored, so that winning it advances from the level actually played.
+void gameManager::chooseLevel() {
+    PreferenceStore& prefs = runtime().prefs();
+    const int32_t stored = prefs.getInt(keys::Level_Number);
+    const int32_t count = playableLevelCount();
+    LevelNumber = stored - 1;
+    if (count == 0) {
+        logError("GamePlay: the scene has no playable level (its level lists or level parents are empty)");
+        LevelNumber = 0;
+        return;
+    }
+    if (stored >= 1 && stored <= count) return;
+    LevelNumber = stored < 1 ? 0 : count - 1;
+    logInfo("GamePlay: saved level number " + std::to_string(stored) + " is outside 1.." + std::to_string(count) +
+            "; playing level " + std::to_string(LevelNumber + 1));
+    prefs.setInt(keys::Level_Number, LevelNumber + 1);
+}
+
+void gameManager::onStart() {
+    IsCompleted = false;
+    runtime().setListenerVolume(1);
+    for (auto& dialog : Dialogs)
+        if (dialog) dialog->setActive(false);
+    TimeUi->setActive(false);
+    runtime().clock().setTimeScale(1);
+    const int32_t count = playableLevelCount();
+    if (count == 0) return;  // already reported when the controller was created
+    if (LevelNumber < 0 || LevelNumber >= count) {  // changed since creation, by a script
+        const int32_t nearest = std::clamp(LevelNumber, 0, count - 1);
+        logInfo("GamePlay: level index " + std::to_string(LevelNumber) + " is outside 0.." + std::to_string(count - 1) +
+                "; playing level index " + std::to_string(nearest));
+        LevelNumber = nearest;
+    }
+
+    if (PlayerPosition.size() < AllLevelsData.size()) PlayerPosition.resize(AllLevelsData.size());
+    for (size_t i = 0; i < AllLevelsData.size(); ++i) {
+        AllLevelsData[i].Levels = LevelParent->child(i);
+        PlayerPosition[i] = LevelPositionParent->child(i);
+    }
+    AllLevelsData[LevelNumber].Levels->setActive(true);
+    selectTruck();
+    runtime().clock().setTimeScale(1);
+    applyEnvironment();
+    OK_Objective();
+    MusicBehaviour();
+    startRoutine(cameraIntro());
+    askForAd(adLocation::GamePlay);
+}
+
+// The saved truck index picks the truck. An index outside the trucks of this scene drives the first
+// truck and stores it as the equipped one, so the garage shows the truck that is actually driven.
+void gameManager::selectTruck() {
+    PreferenceStore& prefs = runtime().prefs();
+    int32_t truck = prefs.getInt(keys::EquipedItem);
+    if (truck < 0 || static_cast<size_t>(truck) >= Player.size()) {
+        logInfo("GamePlay: saved truck " + std::to_string(truck) + " is not one of the " +
+                std::to_string(Player.size()) + " trucks; driving truck 0");
+        truck = 0;
+        prefs.setInt(keys::EquipedItem, 0);
+        if (Player.empty()) return;
+    }
+    SelectedPlayer = Player[truck];
+    SceneObject& marker = *PlayerPosition[LevelNumber];
+    SelectedPlayer->setPosition(marker.position());
+    SelectedPlayer->setRotation(marker.rotation());
+    SelectedPlayer->setActive(true);
+    _camera->target = SelectedPlayer;
+}
+
+void gameManager::applyEnvironment() {
+    const EnvironmentElements& e = EnvironmentFactors[LevelNumber];
+    runtime().scene().sky = e.skyBox;
+    if (e.SceenEffects) e.SceenEffects->setActive(true);
+    if (e.EnvironmentalEffects) e.EnvironmentalEffects->setActive(true);
+    if (e.HavingRain) Rain->Play();
+}
+
+void gameManager::OK_Objective() {
+    IsGameStart = true;
+    if (LevelNumber >= 0 && static_cast<size_t>(LevelNumber) < AllLevelsData.size())
+        gameTime = AllLevelsData[LevelNumber].LevelsTime;
+}
+
+void gameManager::MusicBehaviour() {
+    runtime().prefs().setInt(keys::Music, 1);
+    BgmSFX->Play();
+}
+
+void gameManager::StartObjective() { runtime().clock().setTimeScale(1); }
+
+// One second on the default view, six on the cinematic view, then the chase view and the controls. It
+// runs to its end whatever happens to the level meanwhile.
+Routine gameManager::cameraIntro() {
+    co_await th::seconds(1);
+    _camera->ChangeToCinematic();
+    co_await th::seconds(6);
+    _camera->ChangeToChase();
+    Car_Hud->setActive(true);
+    hud->setActive(true);
+}
+
+void gameManager::onFrame() {
+    if (LevelNumber < 0 || static_cast<size_t>(LevelNumber) >= AllLevelsData.size()) return;
+    if (AllLevelsData[LevelNumber].IfLevelConsistTime && IsGameStart) clockTick();
+}
+
+// The countdown of a timed level, its alarm and its timeout belong with the level's outcome, which
+// lands next; until then a timed level's clock stands still.
+void gameManager::clockTick() {}
+
+// The placement controller arrives with the ad layer; no scene holds one yet, so no placement is asked.
+void gameManager::askForAd(adLocation) {}
+
+}  // namespace th

@@ -1,0 +1,106 @@
+#pragma once
+// The controller of the gameplay scene. One sits in every load of "GamePlay" and runs one level: at
+// start it shows the saved level and no other, puts the equipped truck on the level's start marker,
+// dresses the level with its sky, effects and rain, arms the clock, starts the music and plays the
+// camera intro that hands the driving controls to the player.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ads/ad_location.h"
+#include "levelplay/level_records.h"
+#include "platform/component.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+
+namespace th {
+
+class AudioSource;
+class Image;
+class ScreenDropEffect;
+class SceneObject;
+class TextLabel;
+class Toggle;
+class VehicleCamera;
+
+class gameManager : public Component {
+public:
+    // Fields in the order the scene knows them.
+    Ref<TextLabel> gamePlayTime;  // the clock; its object's animator has the "Timer Txt Anim" state
+    Ref<Image> CarNos;
+    Ref<TextLabel> TotalCoinsTxt;
+    Ref<TextLabel> GetCoinsTxt;
+    Ref<Toggle> MusicToggle;
+    float gameTime = 0;  // seconds left on the clock
+    float miliseconds = 0;
+    float seconds = 0;
+    float minutes = 0;
+    int32_t LevelNumber = 0;  // zero-based index of the level being played
+    bool missionCompleted = false;
+    bool isGameOver = false;
+    bool IsTimeStart = false;
+    bool IsTimeLess = false;
+    bool IsPause = false;
+    bool isLevelCompButRetry = false;
+    bool IsGameStart = false;
+    bool IsLevelComplete = false;
+    float letterPause = 0.1f;
+    Ref<AudioSource> sound;
+    std::string objective_text;
+    Ref<TextLabel> textComp;
+    std::string message;
+    Ref<VehicleCamera> _camera;
+    Ref<ScreenDropEffect> RainScreenFx;
+    Ref<ScreenDropEffect> MudScreenFx;
+    Ref<SceneObject> hud;
+    Ref<SceneObject> TimeUi;
+    Ref<SceneObject> timeAlarm;
+    Ref<SceneObject> LevelParent;
+    Ref<SceneObject> LevelPositionParent;
+    Ref<SceneObject> SelectedPlayer;
+    Ref<SceneObject> Fading;
+    Ref<SceneObject> Car_Hud;
+    Ref<SceneObject> NextLevelBtn;
+    Ref<AudioSource> BgmSFX;
+    Ref<AudioSource> BtnSFX;
+    Ref<AudioSource> LevelWinFireWorks;
+    Ref<AudioSource> LevelWinSFx;
+    Ref<AudioSource> LevelFail;
+    Ref<AudioSource> MudHit;
+    Ref<AudioSource> Rain;
+    std::vector<Ref<SceneObject>> Dialogs;  // 0 pause, 1 level complete, 2 final level, 3 failed, 4 settings
+    std::vector<Ref<SceneObject>> Player;   // the trucks by truck index
+    std::vector<Ref<SceneObject>> PlayerPosition;  // start markers by level index, filled at set-up
+    static inline Ref<gameManager> instance;
+    Ref<SceneObject> Loading;
+    std::vector<LevelsData> AllLevelsData;  // the catalogue: its length is the number of levels
+    std::vector<PlayerCoinsGet> CoinsData;
+    std::vector<EnvironmentElements> EnvironmentFactors;
+    bool IsCompleted = false;
+    static inline int32_t RateCounter = 0;  // levels won since the game started
+
+    void OK_Objective();
+    void MusicBehaviour();
+    void StartObjective();
+
+    void onCreate() override;
+    void onStart() override;
+    void onFrame() override;
+
+    // Levels every per-level list and both parents have an entry for: the indices set-up can use.
+    int32_t playableLevelCount() const;
+
+private:
+    void chooseLevel();
+    void selectTruck();
+    void applyEnvironment();
+    Routine cameraIntro();
+    void clockTick();
+    // Reports a screen change to the ad placements when a live placement controller runs.
+    void askForAd(adLocation location);
+};
+
+// Registers gameManager and the catalogue records; once per process, after the platform types.
+void registerLevelPlayTypes();
+
+}  // namespace th
