@@ -7,6 +7,7 @@
 #include "platform/reflection.h"
 #include "platform/runtime.h"
 #include "platform/scene_object.h"
+#include "platform/sky_material.h"
 #include "tests/test_rig.h"
 
 namespace th {
@@ -125,6 +126,18 @@ TEST_F(MemberPaths, StaticFieldNeedsNoLiveComponent) {
     Evaluation e = eval("TestRig.gear");
     EXPECT_EQ(e.status, Resolved::Status::Error);
     EXPECT_EQ(e.message, "no live TestRig");
+}
+
+TEST_F(MemberPaths, SkyIsTheRunningScenesSkyMaterial) {
+    EXPECT_EQ(read("sky"), "none");
+    SceneObject& dawn = runtime.createObject("Dawn");
+    auto& material = dawn.addComponent<SkyMaterial>();
+    material.exposure = 0.75f;
+    runtime.scene().sky = &material;
+    EXPECT_EQ(read("sky"), "@Dawn.SkyMaterial");
+    EXPECT_EQ(read("sky.exposure"), "0.75");
+    EXPECT_EQ(write("sky", "none"), "");
+    EXPECT_FALSE(runtime.scene().sky);
 }
 
 struct FailCase {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "app/game_types.h"
 #include "platform/platform_types.h"
 #include "platform/scene_file.h"
 #include "platform/settings.h"
@@ -12,6 +13,7 @@ namespace {
 
 TEST(ShippedContent, EverySceneFileLoads) {
     registerPlatformTypes();
+    registerGameTypes();
     SceneFileLoader loader(TRAILHAUL_SOURCE_CONTENT);
     for (auto& entry : std::filesystem::directory_iterator(std::filesystem::path(TRAILHAUL_SOURCE_CONTENT) / "scenes")) {
         if (entry.path().extension() != ".json") continue;
@@ -24,6 +26,7 @@ TEST(ShippedContent, EverySceneFileLoads) {
         }
     }
     EXPECT_TRUE(loader.exists("Splash"));
+    EXPECT_TRUE(loader.exists("GamePlay"));
 }
 
 TEST(ShippedContent, SettingsFileReads) {
