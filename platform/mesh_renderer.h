@@ -2,6 +2,9 @@
 // A simple solid drawn in the world: its shape, its material colour, emission and texture offset, and
 // further named material properties. "_Color" and "_EmissionColor" are the colour and emissionColor
 // fields themselves, so code that sets a material colour by name and code that sets the field agree.
+// Shapes are unit solids centred on the object and scaled with it: a 1 m cube, a sphere 1 m across, a
+// capsule and a cylinder 1 m across and 1 m tall along y, a 1 m square plane facing up. A collider of
+// size 1 (radius 0.5, height 1) on the same object fits the drawn solid.
 #include <cstdint>
 #include <string>
 #include <string_view>
