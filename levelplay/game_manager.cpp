@@ -43,8 +43,11 @@ void gameManager::chooseLevel() {
     }
     if (stored >= 1 && stored <= count) return;
     LevelNumber = stored < 1 ? 0 : count - 1;
-    logInfo("GamePlay: saved level number " + std::to_string(stored) + " is outside 1.." + std::to_string(count) +
-            "; playing level " + std::to_string(LevelNumber + 1));
+    const std::string playing = "; playing level " + std::to_string(LevelNumber + 1);
+    if (!prefs.hasKey(keys::Level_Number))
+        logInfo("GamePlay: no level chosen yet" + playing);
+    else
+        logInfo("GamePlay: saved level number " + std::to_string(stored) + " is outside 1.." + std::to_string(count) + playing);
     prefs.setInt(keys::Level_Number, LevelNumber + 1);
 }
 
