@@ -110,10 +110,14 @@ void gameManager::applyEnvironment() {
     if (e.HavingRain) Rain->Play();
 }
 
+const LevelsData* gameManager::currentLevel() const {
+    if (LevelNumber < 0 || static_cast<size_t>(LevelNumber) >= AllLevelsData.size()) return nullptr;
+    return &AllLevelsData[LevelNumber];
+}
+
 void gameManager::OK_Objective() {
     IsGameStart = true;
-    if (LevelNumber >= 0 && static_cast<size_t>(LevelNumber) < AllLevelsData.size())
-        gameTime = AllLevelsData[LevelNumber].LevelsTime;
+    if (const LevelsData* level = currentLevel()) gameTime = level->LevelsTime;
 }
 
 void gameManager::MusicBehaviour() {
@@ -135,8 +139,8 @@ Routine gameManager::cameraIntro() {
 }
 
 void gameManager::onFrame() {
-    if (LevelNumber < 0 || static_cast<size_t>(LevelNumber) >= AllLevelsData.size()) return;
-    if (AllLevelsData[LevelNumber].IfLevelConsistTime && IsGameStart) clockTick();
+    const LevelsData* level = currentLevel();
+    if (level && level->IfLevelConsistTime && IsGameStart) clockTick();
 }
 
 // The countdown of a timed level, its alarm and its timeout belong with the level's outcome, which

@@ -91,6 +91,8 @@ public:
     int32_t playableLevelCount() const;
 
 private:
+    // The catalogue record of LevelNumber, or nullptr when a script has set an index outside it.
+    const LevelsData* currentLevel() const;
     void chooseLevel();
     void selectTruck();
     void applyEnvironment();
