@@ -109,9 +109,10 @@ TEST_F(ShippedLevels, DrivingOffTheRoadOrIntoTheRiverEndsInAFailVolume) {
         seconds(3);
         EXPECT_EQ(seen.tags.count("Fail"), 1u);
         if (SceneObject* river = root.find("River")) {
+            const Vec3 riverAt = river->localPosition();  // the reload below replaces the level's objects
             gameManager& again = play(level);
             VolumeProbe& wet = probe(again);
-            place(again, river->localPosition() + Vec3{4.5f, 3, 0});  // beside the bridge
+            place(again, riverAt + Vec3{4.5f, 3, 0});  // beside the bridge
             seconds(3);
             EXPECT_EQ(wet.names.count("River"), 1u);
         }
