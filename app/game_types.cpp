@@ -1,5 +1,6 @@
 #include "app/game_types.h"
 
+#include "frontend/main_menu_controller.h"
 #include "levelplay/game_manager.h"
 
 namespace th {
@@ -10,6 +11,7 @@ void registerGameTypes() {
     done = true;
     // Each game subsystem registers its components, records and enumerations, after the platform's.
     registerLevelPlayTypes();
+    registerFrontEndTypes();
 }
 
 }  // namespace th

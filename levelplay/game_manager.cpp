@@ -143,11 +143,9 @@ void gameManager::onFrame() {
     if (level && level->IfLevelConsistTime && IsGameStart) clockTick();
 }
 
-// The countdown of a timed level, its alarm and its timeout belong with the level's outcome, which
-// lands next; until then a timed level's clock stands still.
-void gameManager::clockTick() {}
-
-// The placement controller arrives with the ad layer; no scene holds one yet, so no placement is asked.
+// The placement controller arrives with the ad layer; no scene holds one yet, so no placement is asked
+// and no rewarded skip is offered.
 void gameManager::askForAd(adLocation) {}
+void gameManager::offerRewardedSkip() {}
 
 }  // namespace th

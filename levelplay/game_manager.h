@@ -79,9 +79,34 @@ public:
     bool IsCompleted = false;
     static inline int32_t RateCounter = 0;  // levels won since the game started
 
+    static constexpr int32_t FinalLevelIndex = 14;  // winning or skipping the 15th level ends the game
+
     void OK_Objective();
     void MusicBehaviour();
     void StartObjective();
+
+    // Outcome: the goal, the fail sensor and the rewarded skip.
+    void OnLevelComplete();
+    void OnLevelFail();
+    void OnFailAndRewardComplete();
+
+    // In-game buttons and events.
+    void Pause();
+    void Resume();
+    void Setting();
+    void Oka_Settings();
+    void Retry();
+    void Next();
+    void Menu();
+    void GoingToGarag();
+    void MusicController();
+    void Steer();
+    void Tilt();
+    void ControlBtn();
+    void ResetPlayerCar();
+    void buttonClick();
+    void OpenUrl(std::string UrlToBeLoaded);
+    void FadingImg();
 
     void onCreate() override;
     void onStart() override;
@@ -91,6 +116,8 @@ public:
     int32_t playableLevelCount() const;
 
 private:
+    friend void registerLevelPlayTypes();  // reaches the routines the scene starts by name
+
     // The catalogue record of LevelNumber, or nullptr when a script has set an index outside it.
     const LevelsData* currentLevel() const;
     void chooseLevel();
@@ -100,6 +127,22 @@ private:
     void clockTick();
     // Reports a screen change to the ad placements when a live placement controller runs.
     void askForAd(adLocation location);
+    // Offers the rewarded video that skips a lost level, when a live placement controller runs.
+    void offerRewardedSkip();
+    // Dialogs[index]; an index the list does not reach, or an empty entry, ends the callback with a log line.
+    SceneObject& dialog(size_t index) const;
+
+    Routine lossSequence();
+    Routine winSequence();
+    void CoinsBehaviour();
+    void advanceProgress();
+    void stepBackProgress();
+    Routine TypeText();
+    Routine GameCompleted();
+    void LoadingScreen(std::string SceneName, float TimeToLoad);
+    Routine loadingWait(std::string sceneName, float delay);
+
+    bool finalLevelWon_ = false;  // the win stored the last level without advancing progress
 };
 
 // Registers gameManager and the catalogue records; once per process, after the platform types.

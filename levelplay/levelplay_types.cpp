@@ -1,5 +1,6 @@
 #include "ads/ad_location.h"
 #include "levelplay/game_manager.h"
+#include "levelplay/state_machine_behavior.h"
 #include "platform/audio_source.h"
 #include "platform/reflection.h"
 #include "platform/screen_drop_effect.h"
@@ -89,7 +90,32 @@ void registerLevelPlayTypes() {
         .staticField("RateCounter", &G::RateCounter)
         .op("OK_Objective", &G::OK_Objective)
         .op("MusicBehaviour", &G::MusicBehaviour)
-        .op("StartObjective", &G::StartObjective);
+        .op("StartObjective", &G::StartObjective)
+        .op("OnLevelComplete", &G::OnLevelComplete)
+        .op("OnLevelFail", &G::OnLevelFail)
+        .op("OnFailAndRewardComplete", &G::OnFailAndRewardComplete)
+        .op("CoinsBehaviour", &G::CoinsBehaviour)
+        .op("TypeText", &G::TypeText)
+        .op("GameCompleted", &G::GameCompleted)
+        .op("Pause", &G::Pause)
+        .op("Resume", &G::Resume)
+        .op("Setting", &G::Setting)
+        .op("Oka_Settings", &G::Oka_Settings)
+        .op("Retry", &G::Retry)
+        .op("Next", &G::Next)
+        .op("Menu", &G::Menu)
+        .op("GoingToGarag", &G::GoingToGarag)
+        .op("LoadingScreen", &G::LoadingScreen)
+        .op("MusicController", &G::MusicController)
+        .op("Steer", &G::Steer)
+        .op("Tilt", &G::Tilt)
+        .op("ControlBtn", &G::ControlBtn)
+        .op("ResetPlayerCar", &G::ResetPlayerCar)
+        .op("buttonClick", &G::buttonClick)
+        .op("OpenUrl", &G::OpenUrl)
+        .op("FadingImg", &G::FadingImg);
+
+    registerComponent<stateMachineBehavior>("stateMachineBehavior");
 }
 
 }  // namespace th

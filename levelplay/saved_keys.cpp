@@ -33,4 +33,10 @@ void applyCompanionRule(PreferenceStore& prefs, int32_t d) {
     }
 }
 
+int32_t addToInt(PreferenceStore& prefs, const std::string& key, int64_t delta) {
+    const int32_t result = saturated(static_cast<int64_t>(prefs.getInt(key)) + delta);
+    prefs.setInt(key, result);
+    return result;
+}
+
 }  // namespace th::keys

@@ -41,6 +41,10 @@ std::string buyItem(int32_t truckIndex);
 // one): when Level_Completed is exactly one above Level_Number, both move by d; otherwise nothing.
 void applyCompanionRule(PreferenceStore& prefs, int32_t d);
 
+// Adds `delta` to the integer under `key` and returns the stored result, held within the 32-bit range
+// so that a hand-edited balance near the limit neither overflows nor wraps to a negative one.
+int32_t addToInt(PreferenceStore& prefs, const std::string& key, int64_t delta);
+
 }  // namespace keys
 
 namespace sceneNames {
