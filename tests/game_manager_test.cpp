@@ -88,7 +88,7 @@ TEST_F(GameManagerSetUp, ShowsTheSavedLevelWithTheSavedTruckOnItsMarker) {
     EXPECT_NEAR(truck.rotation().eulerAngles().y, 90, 1e-3);
     EXPECT_EQ(gm._camera->target.get(), &truck);
     EXPECT_TRUE(gm.IsGameStart);
-    EXPECT_FLOAT_EQ(gm.gameTime, 60);
+    EXPECT_NEAR(gm.gameTime, 60 - 1.0f / 60, 1e-4);  // armed at the start, one frame already counted
     EXPECT_EQ(live.clock().targetFrameRate(), 60);
     EXPECT_EQ(prefs.getInt(keys::Music), 1);
 }
