@@ -14,6 +14,7 @@
 #include "platform/runtime.h"
 #include "platform/scene_object.h"
 #include "platform/ui_button.h"
+#include "platform/ui_toggle.h"
 
 namespace th {
 
@@ -553,13 +554,14 @@ bool ScriptDriver::runTap(const Command& c) {
     std::string problem;
     SceneObject* o = objectAt(c.path, runtime_, problem);
     if (!o) return error(c, problem);
+    // A toggle is pressed like a button: the press flips it.
     Button* button = o->getComponent<Button>();
-    if (!button) return error(c, "no Button on @" + o->path());
-    if (button->press()) return true;
-    const char* why = !o->activeInHierarchy() ? "is hidden"
-                      : !button->enabled()    ? "is disabled"
-                                              : "is not interactable";
-    note(c, "the button @" + o->path() + " " + why + "; nothing was pressed");
+    Toggle* toggle = button ? nullptr : o->getComponent<Toggle>();
+    if (!button && !toggle) return error(c, "no Button or Toggle on @" + o->path());
+    if (button ? button->press() : toggle->press()) return true;
+    const bool enabled = button ? button->enabled() : toggle->enabled();
+    const char* why = !o->activeInHierarchy() ? "is hidden" : !enabled ? "is disabled" : "is not interactable";
+    note(c, std::string(button ? "the button @" : "the toggle @") + o->path() + " " + why + "; nothing was pressed");
     return true;
 }
 

@@ -245,7 +245,7 @@ TEST_F(ScriptDriverTest, TapPressesOnlyAShownInteractableButton) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(truckRig().honks, 1);
 
-    EXPECT_EQ(run("tap @Truck\n"), "rig.script:1: error: no Button on @Truck\n0 passed, 0 failed\n");
+    EXPECT_EQ(run("tap @Truck\n"), "rig.script:1: error: no Button or Toggle on @Truck\n0 passed, 0 failed\n");
     EXPECT_EQ(code, 2);
 }
 
