@@ -8,6 +8,7 @@
 #include "levelplay/clock_text.h"
 #include "levelplay/game_manager.h"
 #include "levelplay/saved_keys.h"
+#include "platform/log.h"
 #include "platform/preference_store.h"
 #include "platform/scene_file.h"
 #include "platform/scene_object.h"
@@ -159,7 +160,12 @@ TEST_F(LevelOutcome, AMissingPanelEndsTheCallWithALogLineAndNothingElseBreaks) {
     gameManager& gm = start(1);
     gm.Dialogs.resize(2);
     gm.gameTime = 0.001f;
+    const uint64_t logStart = Log::get().nextSerial();
     live.frames(2);  // the timeout's loss cannot show its panel
+    bool reported = false;
+    for (const auto& line : Log::get().since(logStart))
+        reported |= line.text.find("Dialogs has no entry 3 (it holds 2)") != std::string::npos;
+    EXPECT_TRUE(reported);
     EXPECT_TRUE(gm.isGameOver);
     EXPECT_EQ(gm.gamePlayTime->text, "00:00:00");
     live.frames(60);
