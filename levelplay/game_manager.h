@@ -143,6 +143,7 @@ private:
     Routine loadingWait(std::string sceneName, float delay);
 
     bool finalLevelWon_ = false;  // the win stored the last level without advancing progress
+    bool leavingLevel_ = false;   // a loading wait runs: the outcome no longer stops or slows the world
 };
 
 // Registers gameManager and the catalogue records; once per process, after the platform types.

@@ -114,6 +114,7 @@ void gameManager::LoadingScreen(std::string SceneName, float TimeToLoad) {
 }
 
 Routine gameManager::loadingWait(std::string sceneName, float delay) {
+    leavingLevel_ = true;
     Loading->setActive(true);
     co_await th::seconds(delay);
     runtime().loadScene(sceneName);

@@ -73,6 +73,7 @@ Routine gameManager::lossSequence() {
     askForAd(adLocation::LevelFail);
     offerRewardedSkip();
     co_await th::seconds(0.5);
+    if (leavingLevel_) co_return;  // Retry or Menu pressed at once: a stopped world would never load
     runtime().setListenerVolume(0);
     runtime().clock().setTimeScale(0);
 }
@@ -110,6 +111,7 @@ Routine gameManager::winSequence() {
     askForAd(adLocation::LevelComplete);
     isLevelCompButRetry = true;
     co_await th::seconds(2);
+    if (leavingLevel_) co_return;  // Next pressed at once: the loading wait runs at full speed
     runtime().setListenerVolume(0);
     runtime().clock().setTimeScale(0.25f);
 }
