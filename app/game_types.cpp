@@ -2,6 +2,7 @@
 
 #include "frontend/main_menu_controller.h"
 #include "levelplay/game_manager.h"
+#include "world/world_types.h"
 
 namespace th {
 
@@ -12,6 +13,7 @@ void registerGameTypes() {
     // Each game subsystem registers its components, records and enumerations, after the platform's.
     registerLevelPlayTypes();
     registerFrontEndTypes();
+    registerWorldTypes();
 }
 
 }  // namespace th

@@ -2,6 +2,7 @@
 #include "platform/platform_types.h"
 #include "platform/reflection.h"
 #include "platform/rigid_body.h"
+#include "platform/trigger_event.h"
 
 namespace th {
 
@@ -25,6 +26,11 @@ void registerPhysicsTypes() {
         .field("freezeRotation", &RigidBody::freezeRotation)
         .property<Vec3>("velocity", &RigidBody::velocity, &RigidBody::setVelocity)
         .property<Vec3>("angularVelocity", &RigidBody::angularVelocity, &RigidBody::setAngularVelocity);
+    registerComponent<TriggerEvent>("TriggerEvent")
+        .field("tag", &TriggerEvent::tag)
+        .field("once", &TriggerEvent::once)
+        .field("fired", &TriggerEvent::fired)
+        .field("onEnter", &TriggerEvent::onEnter);
 }
 
 }  // namespace th

@@ -1,5 +1,5 @@
-// The shipped gameplay scene, level by level: the truck can reach each goal, driving off the road ends
-// in a fail volume, and each level's weather records match what the level holds.
+// The shipped gameplay scene, level by level: the truck can reach and win each goal, driving off the
+// road loses it in a fail volume, and each level's weather records match what the level holds.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -94,6 +94,7 @@ TEST_F(ShippedLevels, EveryGoalIsAheadOfItsStartAndReachable) {
         place(gm, root.find("Goal")->localPosition());
         seconds(0.5);
         EXPECT_EQ(seen.names.count("Goal"), 1u);
+        EXPECT_TRUE(gm.IsCompleted);
     }
 }
 
@@ -108,6 +109,7 @@ TEST_F(ShippedLevels, DrivingOffTheRoadOrIntoTheRiverEndsInAFailVolume) {
         place(gm, {dropSide * (halfWidth + 3), 0.5f, 60});
         seconds(3);
         EXPECT_EQ(seen.tags.count("Fail"), 1u);
+        EXPECT_TRUE(gm.isGameOver);
         if (SceneObject* river = root.find("River")) {
             const Vec3 riverAt = river->localPosition();  // the reload below replaces the level's objects
             gameManager& again = play(level);
@@ -115,6 +117,7 @@ TEST_F(ShippedLevels, DrivingOffTheRoadOrIntoTheRiverEndsInAFailVolume) {
             place(again, riverAt + Vec3{4.5f, 3, 0});  // beside the bridge
             seconds(3);
             EXPECT_EQ(wet.names.count("River"), 1u);
+            EXPECT_TRUE(again.isGameOver);
         }
     }
 }

@@ -1,0 +1,18 @@
+#pragma once
+// The level's goal: a trigger volume that wins the level the first time the truck drives into it.
+#include "platform/component.h"
+#include "platform/ref.h"
+
+namespace th {
+
+class SceneObject;
+
+class CheckTriggers : public Component {
+public:
+    Ref<SceneObject> WinFx;  // the win effect, inactive until the win
+    bool IsOnce = false;     // set by the first contact of the truck; later contacts are ignored
+
+    void onTriggerEnter(Collider& other) override;
+};
+
+}  // namespace th

@@ -1,0 +1,20 @@
+#pragma once
+// The truck's fail sensor: loses the level when the truck enters a volume tagged "Fail", and fits the
+// truck for the level's ground at the start (mud tyres or snow chains).
+#include "platform/component.h"
+#include "platform/ref.h"
+
+namespace th {
+
+class SceneObject;
+
+class FailCheck : public Component {
+public:
+    Ref<SceneObject> mud;   // shown on mud levels
+    Ref<SceneObject> snow;  // shown on snow levels
+
+    void onStart() override;
+    void onTriggerEnter(Collider& other) override;
+};
+
+}  // namespace th
