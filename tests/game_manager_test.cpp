@@ -8,7 +8,6 @@
 #include "levelplay/saved_keys.h"
 #include "platform/log.h"
 #include "platform/preference_store.h"
-#include "platform/scene_file.h"
 #include "platform/vehicle_camera.h"
 #include "tests/test_support.h"
 
@@ -49,19 +48,11 @@ protected:
 
     // Loads `text` as the running scene; the controller is created, not yet started.
     gameManager& load(const std::string& text = kScene) {
-        SceneFileLoader loader(dir.path().string());
-        std::string error;
-        auto scene = loader.loadText(text, "GamePlay.json", error);
-        EXPECT_TRUE(scene) << error;
-        live.runtime.replaceScene(std::move(scene));
+        live.loadSceneText(text, dir.path().string());
         return *live.runtime.find("Controller")->getComponent<gameManager>();
     }
     SceneObject& object(const char* path) { return *live.runtime.find(path); }
-    bool logged(const std::string& text) const {
-        for (const auto& line : Log::get().since(logStart))
-            if (line.text.find(text) != std::string::npos) return true;
-        return false;
-    }
+    bool logged(const std::string& text) const { return test::loggedSince(logStart, text); }
 
     test::TempDir dir;
     test::LiveRuntime live;

@@ -10,7 +10,6 @@
 #include "levelplay/saved_keys.h"
 #include "platform/log.h"
 #include "platform/preference_store.h"
-#include "platform/scene_file.h"
 #include "platform/scene_object.h"
 #include "platform/ui_text_label.h"
 #include "tests/test_support.h"
@@ -69,11 +68,7 @@ protected:
     // Loads the scene on level `number` (one-based) and runs its first frame.
     gameManager& start(int32_t number) {
         prefs.setInt(keys::Level_Number, number);
-        SceneFileLoader loader(dir.path().string());
-        std::string error;
-        auto scene = loader.loadText(kScene, "GamePlay.json", error);
-        EXPECT_TRUE(scene) << error;
-        live.runtime.replaceScene(std::move(scene));
+        live.loadSceneText(kScene, dir.path().string());
         live.frames(1);
         return *gameManager::instance;
     }
@@ -162,10 +157,7 @@ TEST_F(LevelOutcome, AMissingPanelEndsTheCallWithALogLineAndNothingElseBreaks) {
     gm.gameTime = 0.001f;
     const uint64_t logStart = Log::get().nextSerial();
     live.frames(2);  // the timeout's loss cannot show its panel
-    bool reported = false;
-    for (const auto& line : Log::get().since(logStart))
-        reported |= line.text.find("Dialogs has no entry 3 (it holds 2)") != std::string::npos;
-    EXPECT_TRUE(reported);
+    EXPECT_TRUE(test::loggedSince(logStart, "Dialogs has no entry 3 (it holds 2)"));
     EXPECT_TRUE(gm.isGameOver);
     EXPECT_EQ(gm.gamePlayTime->text, "00:00:00");
     live.frames(60);

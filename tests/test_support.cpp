@@ -1,9 +1,12 @@
 #include "tests/test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <random>
 
 #include "platform/log.h"
 #include "platform/platform_types.h"
+#include "platform/scene_file.h"
 
 namespace th::test {
 
@@ -21,6 +24,20 @@ TempDir::~TempDir() {
 LiveRuntime::LiveRuntime() {
     registerPlatformTypes();
     Log::get().setEcho(false);
+}
+
+void LiveRuntime::loadSceneText(const std::string& text, const std::string& folder, const std::string& fileName) {
+    SceneFileLoader loader(folder);
+    std::string error;
+    auto scene = loader.loadText(text, fileName, error);
+    ASSERT_TRUE(scene) << error;
+    runtime.replaceScene(std::move(scene));
+}
+
+bool loggedSince(uint64_t serial, std::string_view text) {
+    for (const auto& line : Log::get().since(serial))
+        if (line.text.find(text) != std::string::npos) return true;
+    return false;
 }
 
 }  // namespace th::test

@@ -1,7 +1,9 @@
 #pragma once
 // Small helpers shared by the unit tests.
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "platform/runtime.h"
 #include "platform/scene_object.h"
@@ -32,8 +34,14 @@ public:
         for (int i = 0; i < n; ++i) runtime.frame();
     }
     Clock& clock() { return runtime.clock(); }
+    // Makes the scene file `text` (read as if it were `fileName` in `folder`) the running scene; the
+    // test fails with the loader's message when it cannot.
+    void loadSceneText(const std::string& text, const std::string& folder, const std::string& fileName = "GamePlay.json");
 
     Runtime runtime;
 };
+
+// True when a log line written since `serial` contains `text`.
+bool loggedSince(uint64_t serial, std::string_view text);
 
 }  // namespace th::test

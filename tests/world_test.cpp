@@ -15,7 +15,6 @@
 #include "platform/log.h"
 #include "platform/preference_store.h"
 #include "platform/rigid_body.h"
-#include "platform/scene_file.h"
 #include "platform/trigger_event.h"
 #include "tests/test_support.h"
 #include "world/check_triggers.h"
@@ -100,11 +99,7 @@ protected:
     // Loads `text` as the running scene, playing level number `level`, and runs its first frame.
     gameManager& play(int level = 1, const std::string& text = kScene) {
         prefs.setInt(keys::Level_Number, level);
-        SceneFileLoader loader(dir.path().string());
-        std::string error;
-        auto scene = loader.loadText(text, "GamePlay.json", error);
-        EXPECT_TRUE(scene) << error;
-        live.runtime.replaceScene(std::move(scene));
+        live.loadSceneText(text, dir.path().string());
         live.frames(1);
         return *gameManager::instance.get();
     }
