@@ -135,8 +135,8 @@ private:
     Routine lossSequence();
     Routine winSequence();
     void CoinsBehaviour();
-    void advanceProgress();
-    void stepBackProgress();
+    void moveProgress(int32_t d);
+    void openPausedPanel(size_t dialogIndex);
     Routine TypeText();
     Routine GameCompleted();
     void LoadingScreen(std::string SceneName, float TimeToLoad);

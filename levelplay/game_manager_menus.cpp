@@ -21,13 +21,17 @@ namespace th {
 
 // ----- pause and settings: one paused state, two panels -----
 
-void gameManager::Pause() {
+void gameManager::Pause() { openPausedPanel(0); }
+void gameManager::Setting() { openPausedPanel(4); }
+
+// The world stops, falls silent and the clock halts behind the pause or the settings panel.
+void gameManager::openPausedPanel(size_t dialogIndex) {
     buttonClick();
     runtime().setListenerVolume(0);
     runtime().clock().setTimeScale(0);
     IsGameStart = false;
     IsPause = true;
-    dialog(0).setActive(true);
+    dialog(dialogIndex).setActive(true);
     hud->setActive(false);
     askForAd(adLocation::Pause);
 }
@@ -43,16 +47,6 @@ void gameManager::Resume() {
     runtime().setListenerVolume(1);
 }
 
-void gameManager::Setting() {
-    buttonClick();
-    runtime().setListenerVolume(0);
-    runtime().clock().setTimeScale(0);
-    IsGameStart = false;
-    IsPause = true;
-    dialog(4).setActive(true);
-    hud->setActive(false);
-    askForAd(adLocation::Pause);
-}
 
 void gameManager::Oka_Settings() {
     buttonClick();
@@ -74,7 +68,7 @@ void gameManager::Retry() {
     runtime().setListenerVolume(1);
     LevelWinFireWorks->Stop();
     if (isLevelCompButRetry && !finalLevelWon_) {
-        stepBackProgress();
+        moveProgress(-1);
         isLevelCompButRetry = false;
     }
     buttonClick();

@@ -106,7 +106,7 @@ Routine gameManager::winSequence() {
         finalLevelWon_ = true;
     } else {
         dialog(1).setActive(true);
-        advanceProgress();
+        moveProgress(+1);
     }
     askForAd(adLocation::LevelComplete);
     isLevelCompButRetry = true;
@@ -139,23 +139,15 @@ void gameManager::CoinsBehaviour() {
 
 // ----- progress -----
 
-void gameManager::advanceProgress() {
+// +1 after a win or a skip: LevelNumber becomes the next level's index and that level is unlocked.
+// -1 when Retry undoes a win: back to the won level, which is unlocked already; the next one stays so.
+void gameManager::moveProgress(int32_t d) {
     PreferenceStore& prefs = runtime().prefs();
-    keys::applyCompanionRule(prefs, +1);
+    keys::applyCompanionRule(prefs, d);
     if (static_cast<size_t>(LevelNumber) < AllLevelsData.size()) {
-        ++LevelNumber;  // from here on the next level's index
+        LevelNumber += d;
         prefs.setInt(keys::levelUnlock(prefs, LevelNumber), 1);
-        keys::addToInt(prefs, keys::Level_Number, +1);
-    }
-}
-
-void gameManager::stepBackProgress() {
-    PreferenceStore& prefs = runtime().prefs();
-    keys::applyCompanionRule(prefs, -1);
-    if (static_cast<size_t>(LevelNumber) < AllLevelsData.size()) {
-        --LevelNumber;
-        prefs.setInt(keys::levelUnlock(prefs, LevelNumber), 1);
-        keys::addToInt(prefs, keys::Level_Number, -1);
+        keys::addToInt(prefs, keys::Level_Number, d);
     }
 }
 
@@ -167,7 +159,7 @@ void gameManager::OnFailAndRewardComplete() {
         return;
     }
     dialog(1).setActive(true);
-    advanceProgress();
+    moveProgress(+1);
 }
 
 // ----- routines the scene starts by name -----
