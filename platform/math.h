@@ -90,5 +90,16 @@ inline Color lerp(Color a, Color b, float t) {
     t = clamp01(t);
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
+// Rises from 0 to 1 as v runs from 0 to 1, falls back to 0 by 2, and repeats (negative v too).
+inline float pingPong(float v) {
+    float r = v - 2.0f * std::floor(v / 2.0f);
+    return 1.0f - std::fabs(r - 1.0f);
+}
+// Eases from a to b with s = 3t² − 2t³, t clamped to 0..1.
+inline float smoothStep(float a, float b, float t) {
+    t = clamp01(t);
+    float s = t * t * (3.0f - 2.0f * t);
+    return b * s + a * (1.0f - s);
+}
 
 }  // namespace th

@@ -14,8 +14,10 @@ namespace th {
 
 namespace {
 Runtime* g_current = nullptr;
-// Waits end within this margin, so 420 frames of 1/60 s count as 7 seconds.
-constexpr double kTimeEpsilon = 1e-9;
+// Waits end within this margin, so 420 frames of 1/60 s count as 7 seconds, and a delay given as a 32-bit
+// float (0.1f is 0.1000000015) ends on the frame where it is due, not one frame later. Ten microseconds
+// covers the rounding of any float delay up to a couple of minutes and is far below one frame.
+constexpr double kTimeEpsilon = 1e-5;
 constexpr int kMaxPhysicsStepsPerFrame = 10;
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "platform/key_event.h"
 #include "platform/platform_types.h"
 #include "platform/reflection.h"
 #include "platform/ui_button.h"
@@ -34,6 +35,7 @@ void registerUiTypes() {
         .field("interactable", &Toggle::interactable)
         .field("onValueChanged", &Toggle::onValueChanged)
         .op("press", &Toggle::press);
+    registerComponent<KeyEvent>("KeyEvent").field("key", &KeyEvent::key).field("onReleased", &KeyEvent::onReleased);
     registerComponent<FadeGroup>("FadeGroup")
         .property<float>("alpha", &FadeGroup::alpha, &FadeGroup::setAlpha)
         .field("interactable", &FadeGroup::interactable)

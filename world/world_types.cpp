@@ -3,6 +3,7 @@
 #include "platform/reflection.h"
 #include "world/check_triggers.h"
 #include "world/fail_check.h"
+#include "world/flasher.h"
 #include "world/mission_controller.h"
 #include "world/task_controller.h"
 
@@ -27,6 +28,10 @@ void registerWorldTypes() {
         .field("Missions", &MissionController::Missions)
         .field("MissionNum", &MissionController::MissionNum)
         .op("OnMissionStart", &MissionController::OnMissionStart);
+    registerComponent<flasher>("flasher")
+        .field("speed", &flasher::speed)
+        .field("col1", &flasher::col1)
+        .field("col2", &flasher::col2);
 }
 
 }  // namespace th

@@ -1,0 +1,24 @@
+#include "frontend/text_typer.h"
+
+#include "platform/audio_source.h"
+#include "platform/scene_object.h"
+#include "platform/ui_text_label.h"
+
+namespace th {
+
+void TextTyper::onStart() {
+    sound = object().getComponent<AudioSource>();
+    startRoutine(TypeText());
+}
+
+Routine TextTyper::TypeText() {
+    textComp = object().getComponent<TextLabel>();
+    message = objective_text;
+    textComp->text.clear();
+    for (size_t i = 0; i < message.size(); ++i) {
+        textComp->text += message[i];
+        co_await seconds(letterPause);
+    }
+}
+
+}  // namespace th

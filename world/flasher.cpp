@@ -1,0 +1,22 @@
+#include "world/flasher.h"
+
+#include "platform/light.h"
+#include "platform/mesh_renderer.h"
+#include "platform/runtime.h"
+#include "platform/scene_object.h"
+#include "platform/sprite_renderer.h"
+#include "platform/ui_fade_group.h"
+
+namespace th {
+
+// Each part the object carries pulses on its own, so a lamp with a glowing mesh gets both.
+void flasher::onFrame() {
+    const float p = pingPong(static_cast<float>(runtime().clock().time()) * speed);
+    SceneObject& o = object();
+    if (auto* sprite = o.getComponent<SpriteRenderer>()) sprite->color = lerp(col1, col2, p);
+    if (auto* mesh = o.getComponent<MeshRenderer>()) mesh->color = lerp(red, yellow, p);
+    if (auto* light = o.getComponent<Light>()) light->color = lerp(red, yellow, p);
+    if (auto* group = o.getComponent<FadeGroup>()) group->setAlpha(0.4f + 0.6f * p);
+}
+
+}  // namespace th
