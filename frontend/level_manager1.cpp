@@ -30,8 +30,10 @@ SceneObject& markerOf(const Button& button) {
 }  // namespace
 
 // Each showing starts with Next locked, even when a level was chosen before; markers and the pulse
-// are left as an earlier choice set them.
+// are left as an earlier choice set them. A flag clearing still pending from the last hiding would
+// clear it under the open panel, and the back key would then also open the exit confirmation.
 void levelManager1::onEnable() {
+    cancelInvoke("waitForBackMenu");
     MainMenuController::instance->IsLevelSelection = true;
     isback = false;
     LevelsUnlocking();

@@ -17,6 +17,7 @@ extern char** environ;
 namespace th {
 
 void AppServices::quit() {
+    logInfo("quit requested: the game ends after this frame");
     if (Runtime::exists()) Runtime::current().requestQuit();
 }
 

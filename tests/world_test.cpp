@@ -1,6 +1,7 @@
 // The level world on a small gameplay scene with a real level controller: the goal and the fail sensor
 // reached through real trigger contacts, the truck's mud and snow fittings, the task chain with its
-// timed switch, the mission switcher, their singletons, and the trigger volumes that raise scene events.
+// timed switch, the mission switcher, their singletons, the trigger volumes that raise scene events, and
+// the colour pulse.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,13 +13,18 @@
 #include "platform/animator.h"
 #include "platform/audio_clips.h"
 #include "platform/audio_source.h"
+#include "platform/light.h"
 #include "platform/log.h"
+#include "platform/mesh_renderer.h"
 #include "platform/preference_store.h"
 #include "platform/rigid_body.h"
+#include "platform/sprite_renderer.h"
 #include "platform/trigger_event.h"
+#include "platform/ui_fade_group.h"
 #include "tests/test_support.h"
 #include "world/check_triggers.h"
 #include "world/fail_check.h"
+#include "world/flasher.h"
 #include "world/mission_controller.h"
 #include "world/task_controller.h"
 
@@ -408,6 +414,77 @@ TEST_F(World, ACheckpointFiresOnceForTheTruckOrOnEveryEntryWhenAsked) {
         EXPECT_EQ(chain().CurrentTaskNumber, 1 + c.advancesPerPass * c.passes);
     }
     EXPECT_TRUE(errors().empty());
+}
+
+// ----- the colour pulse -----
+
+// A lamp that carries every part the pulse drives: sprite, mesh, light and fade group.
+struct PulsingLamp {
+    explicit PulsingLamp(test::LiveRuntime& live) : object((registerGameTypes(), live.object("Lamp"))) {
+        sprite = &object.addComponent<SpriteRenderer>();
+        mesh = &object.addComponent<MeshRenderer>();
+        light = &object.addComponent<Light>();
+        group = &object.addComponent<FadeGroup>();
+        pulse = &object.addComponent<flasher>();
+        pulse->col1 = {0, 0, 1, 1};
+        pulse->col2 = {0, 1, 0, 0.5f};
+    }
+    SceneObject& object;
+    SpriteRenderer* sprite;
+    MeshRenderer* mesh;
+    Light* light;
+    FadeGroup* group;
+    flasher* pulse;
+};
+
+void expectColor(Color got, Color want) {
+    EXPECT_NEAR(got.r, want.r, 1e-4);
+    EXPECT_NEAR(got.g, want.g, 1e-4);
+    EXPECT_NEAR(got.b, want.b, 1e-4);
+    EXPECT_NEAR(got.a, want.a, 1e-4);
+}
+
+TEST(ColourPulse, EveryPartSwingsBetweenItsEndsOncePerTwoSecondsAtSpeedOne) {
+    test::LiveRuntime live;
+    PulsingLamp lamp(live);
+    // Game time stands at 0 while paused: the first frame draws the start of the swing.
+    live.clock().setTimeScale(0);
+    live.frames(1);
+    struct Case {
+        double t;
+        Color sprite, warm;
+        float alpha;
+    };
+    const Case cases[] = {
+        {0, {0, 0, 1, 1}, flasher::red, 0.4f},
+        {0.5, {0, 0.5f, 0.5f, 0.75f}, lerp(flasher::red, flasher::yellow, 0.5f), 0.7f},
+        {1, {0, 1, 0, 0.5f}, flasher::yellow, 1.0f},
+        {2, {0, 0, 1, 1}, flasher::red, 0.4f},
+    };
+    live.clock().setTimeScale(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.t);
+        while (live.clock().time() + 1e-9 < c.t) live.frames(1);
+        expectColor(lamp.sprite->color, c.sprite);
+        expectColor(lamp.mesh->color, c.warm);
+        expectColor(lamp.light->color, c.warm);
+        EXPECT_NEAR(lamp.group->alpha(), c.alpha, 1e-4);
+    }
+}
+
+TEST(ColourPulse, StandsStillWhilePausedOrSwitchedOff) {
+    test::LiveRuntime live;
+    PulsingLamp lamp(live);
+    live.frames(30);  // half a second in
+    const Color held = lamp.light->color;
+    live.clock().setTimeScale(0);
+    live.frames(30);
+    expectColor(lamp.light->color, held);
+    live.clock().setTimeScale(1);
+    lamp.pulse->setEnabled(false);
+    live.frames(30);
+    expectColor(lamp.light->color, held);
+    EXPECT_NEAR(lamp.group->alpha(), 0.7f, 1e-4);
 }
 
 }  // namespace
