@@ -57,6 +57,7 @@ class FrontEnd : public ::testing::Test {
 protected:
     FrontEnd() : prefs(dir.file("prefs.sqlite")) {
         registerGameTypes();
+        MainMenuController::IsGoingToGarag = false;  // another test may have left the run's request set
         live.runtime.setPrefs(&prefs);
         prefs.setInt(keys::Privacy, 1);
         live.loadSceneText(kMenu, dir.path().string(), "MainMenu.json");
