@@ -69,12 +69,7 @@ protected:
     bool markerAnimated(const char* button) {
         return at((std::string("Levels/") + button + "/Marker").c_str()).getComponent<Animator>()->enabled();
     }
-    std::vector<std::string> errors() const {
-        std::vector<std::string> out;
-        for (const auto& line : Log::get().since(logStart))
-            if (line.level == LogLevel::Error) out.push_back(line.text);
-        return out;
-    }
+    std::vector<std::string> errors() const { return test::errorsSince(logStart); }
 
     test::TempDir dir;
     test::LiveRuntime live;

@@ -24,12 +24,14 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "tests/test_support.h"
 
 namespace th {
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using test::errorsSince;
 
 std::string readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -57,13 +59,6 @@ std::string randomBytes(size_t count, unsigned seed) {
     std::string bytes(count, '\0');
     for (char& byte : bytes) byte = static_cast<char>(generator() & 0xff);
     return bytes;
-}
-
-std::vector<std::string> errorsSince(size_t serial) {
-    std::vector<std::string> errors;
-    for (const LogLine& line : Log::get().since(serial))
-        if (line.level == LogLevel::Error) errors.push_back(line.text);
-    return errors;
 }
 
 // Runs SQL on a plain connection, for files this game did not write. With `leaveWal` a WAL-mode

@@ -40,4 +40,11 @@ bool loggedSince(uint64_t serial, std::string_view text) {
     return false;
 }
 
+std::vector<std::string> errorsSince(uint64_t serial) {
+    std::vector<std::string> errors;
+    for (const LogLine& line : Log::get().since(serial))
+        if (line.level == LogLevel::Error) errors.push_back(line.text);
+    return errors;
+}
+
 }  // namespace th::test

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime.h"
 #include "platform/scene_object.h"
@@ -43,5 +44,7 @@ public:
 
 // True when a log line written since `serial` contains `text`.
 bool loggedSince(uint64_t serial, std::string_view text);
+// The texts of the error lines written since `serial`, oldest first.
+std::vector<std::string> errorsSince(uint64_t serial);
 
 }  // namespace th::test

@@ -129,12 +129,7 @@ protected:
             shown += at(t).activeSelf() ? '1' : '0';
         return shown;
     }
-    std::vector<std::string> errors() const {
-        std::vector<std::string> out;
-        for (const auto& line : Log::get().since(logStart))
-            if (line.level == LogLevel::Error) out.push_back(line.text);
-        return out;
-    }
+    std::vector<std::string> errors() const { return test::errorsSince(logStart); }
 
     test::TempDir dir;
     test::LiveRuntime live;
