@@ -5,6 +5,7 @@
 #include "platform/animator_state_listener.h"
 #include "platform/guard.h"
 #include "platform/log.h"
+#include "platform/math.h"
 #include "platform/runtime.h"
 #include "platform/scene_object.h"
 
@@ -67,6 +68,7 @@ void Animator::enter(const std::string& state) {
     if (ObjectSlots::alive(id)) {
         current_ = state;
         stateTime_ = 0;
+        applyCurves();
         if (const AnimatorState* now = findState(current_)) {
             AnimatorState entering = *now;
             notify(entering, true);
@@ -114,6 +116,11 @@ void Animator::onStart() {
             if (!dynamic_cast<AnimatorStateListener*>(c))
                 report("state " + s.name + " names listener " + l + ", which is not a state listener on this object");
         }
+        for (auto& curve : s.curves) {
+            Component* owner = nullptr;
+            std::string why;
+            if (!curveTarget(curve, owner, why)) report("state " + s.name + " has a curve it cannot play: " + why);
+        }
     }
     for (auto& t : transitions) {
         if (!findState(t.to)) report("transition to unknown state " + t.to);
@@ -127,6 +134,39 @@ void Animator::onStart() {
             report("unknown default state " + first);
     }
     runPending();
+}
+
+const FieldDesc* Animator::curveTarget(const AnimatorCurve& curve, Component*& owner, std::string& why) const {
+    const ComponentType* type = TypeRegistry::get().find(curve.component);
+    owner = type ? object().getComponent(*type) : nullptr;
+    if (!owner) {
+        why = "no " + curve.component + " on this object";
+        return nullptr;
+    }
+    const FieldDesc* field = owner->type().findField(curve.field);
+    if (!field || field->isStatic || field->type->kind != ValueKind::Float ||
+        (field->isProperty() && !field->set)) {
+        why = curve.component + " has no settable float field " + curve.field;
+        return nullptr;
+    }
+    return field;
+}
+
+void Animator::applyCurves() {
+    const AnimatorState* state = findState(current_);
+    if (!state || state->curves.empty()) return;
+    const float progress = state->length > 0 ? clamp01(static_cast<float>(stateTime_ / state->length)) : 1.0f;
+    for (const AnimatorCurve& curve : state->curves) {
+        Component* owner = nullptr;
+        std::string why;
+        const FieldDesc* field = curveTarget(curve, owner, why);
+        if (!field) continue;  // reported once when the animator starts
+        const float value = curve.from + (curve.to - curve.from) * progress;
+        if (field->isProperty())
+            field->set(owner, &value);
+        else
+            *static_cast<float*>(field->address(owner)) = value;
+    }
 }
 
 void Animator::onEnable() {
@@ -145,11 +185,16 @@ void Animator::onFrame() {
     }
     if (state->loop) {
         if (state->length > 0) stateTime_ = std::fmod(stateTime_, static_cast<double>(state->length));
+        applyCurves();
         return;
     }
-    if (stateTime_ + kEndEpsilon < state->length) return;
+    if (stateTime_ + kEndEpsilon < state->length) {
+        applyCurves();
+        return;
+    }
     if (state->next.empty() || !findState(state->next)) {
         stateTime_ = state->length;  // holds its last pose
+        applyCurves();
         return;
     }
     std::string next = state->next;

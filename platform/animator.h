@@ -1,8 +1,9 @@
 #pragma once
 // A small state machine for animated things (the screen fade, blinking signs, doors). States last a
 // given time on scaled time; a state that does not loop goes on to its `next` state when it ends.
-// Transitions are taken when a bool parameter has a given value. The drawn pose is left to the renderer,
-// which reads the current state and the time in it.
+// Transitions are taken when a bool parameter has a given value. A state may drive float fields of
+// components on its own object along straight curves (a marker's fill, a sign's brightness); any other
+// drawn pose is left to the renderer, which reads the current state and the time in it.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -14,12 +15,22 @@
 
 namespace th {
 
+// Moves one float field of a component on the animator's object from `from` to `to` over the state's
+// length (over each round of a looping state).
+struct AnimatorCurve {
+    std::string component;  // component type, e.g. "Image"
+    std::string field;      // a float field or property of it, e.g. "fillAmount"
+    float from = 0;
+    float to = 1;
+};
+
 struct AnimatorState {
     std::string name;
     float length = 1.0f;  // seconds
     bool loop = false;
     std::string next;  // entered when a state that does not loop ends; empty: it holds its last pose
     std::vector<std::string> listeners;  // component types on the animator's object told of enter and exit
+    std::vector<AnimatorCurve> curves;
 };
 
 struct AnimatorTransition {
@@ -60,6 +71,10 @@ private:
     void notify(const AnimatorState& state, bool entering);
     const AnimatorTransition* transitionToTake() const;
     void runPending();
+    // Sets the curves of the current state for the time in it.
+    void applyCurves();
+    // The float field a curve drives, or nullptr (with the reason in `why`).
+    const FieldDesc* curveTarget(const AnimatorCurve& curve, Component*& owner, std::string& why) const;
 
     std::map<std::string, bool, std::less<>> parameters_;
     std::string current_;

@@ -10,12 +10,18 @@
 namespace th {
 
 void registerSceneVisualTypes() {
+    registerRecord<AnimatorCurve>("AnimatorCurve")
+        .field("component", &AnimatorCurve::component)
+        .field("field", &AnimatorCurve::field)
+        .field("from", &AnimatorCurve::from)
+        .field("to", &AnimatorCurve::to);
     registerRecord<AnimatorState>("AnimatorState")
         .field("name", &AnimatorState::name)
         .field("length", &AnimatorState::length)
         .field("loop", &AnimatorState::loop)
         .field("next", &AnimatorState::next)
-        .field("listeners", &AnimatorState::listeners);
+        .field("listeners", &AnimatorState::listeners)
+        .field("curves", &AnimatorState::curves);
     registerRecord<AnimatorTransition>("AnimatorTransition")
         .field("from", &AnimatorTransition::from)
         .field("to", &AnimatorTransition::to)

@@ -1,10 +1,13 @@
 // The animator's state machine: bool transitions, states that end and go on, state listeners, Play,
-// and a disabled animator standing still.
+// a disabled animator standing still, and the curves a state drives.
 #include <gtest/gtest.h>
 
 #include "platform/animator.h"
 #include "platform/animator_state_listener.h"
+#include "platform/light.h"
+#include "platform/log.h"
 #include "platform/reflection.h"
+#include "platform/ui_image.h"
 #include "tests/test_support.h"
 
 namespace th {
@@ -46,7 +49,7 @@ protected:
     Animator& fader() {
         SceneObject& o = live.object("Fading");
         Animator& a = o.addComponent<Animator>();
-        a.states = {{"Idle", 1, true, "", {"FadeListener"}}, {"Fade", 1, false, "Idle", {"FadeListener"}}};
+        a.states = {{"Idle", 1, true, "", {"FadeListener"}, {}}, {"Fade", 1, false, "Idle", {"FadeListener"}, {}}};
         a.transitions = {{"Idle", "Fade", "IsFade", true}};
         listener = &o.addComponent<FadeListener>();
         live.frames(1);
@@ -110,7 +113,7 @@ TEST_F(AnimatorMachine, TransitionsFollowTheirParameter) {
     };
     for (const Case& c : cases) {
         Animator& a = live.object(c.what).addComponent<Animator>();
-        a.states = {{"A", 1, true, "", {}}, {"B", 1, true, "", {}}, {"C", 1, true, "", {}}};
+        a.states = {{"A", 1, true, "", {}, {}}, {"B", 1, true, "", {}, {}}, {"C", 1, true, "", {}, {}}};
         a.transitions = {c.transition};
         for (auto& [name, value] : c.parameters) a.SetBool(name, value);
         live.frames(2);
@@ -120,7 +123,7 @@ TEST_F(AnimatorMachine, TransitionsFollowTheirParameter) {
 
 TEST_F(AnimatorMachine, AnyStateTransitionDoesNotRestartItsTarget) {
     Animator& a = live.object("Door").addComponent<Animator>();
-    a.states = {{"Closed", 1, true, "", {}}, {"Open", 5, false, "", {}}};
+    a.states = {{"Closed", 1, true, "", {}, {}}, {"Open", 5, false, "", {}, {}}};
     a.transitions = {{"*", "Open", "IsOpen", true}};
     live.frames(1);
     a.SetBool("IsOpen", true);
@@ -145,7 +148,7 @@ TEST_F(AnimatorMachine, PlayEntersAStateAtItsStartEvenWhenInIt) {
 TEST_F(AnimatorMachine, PlayFromAListenerWaitsUntilTheStateIsEntered) {
     SceneObject& o = live.object("Sign");
     Animator& a = o.addComponent<Animator>();
-    a.states = {{"Idle", 1, true, "", {"BounceListener"}}, {"Burst", 1, false, "", {"BounceListener"}}};
+    a.states = {{"Idle", 1, true, "", {"BounceListener"}, {}}, {"Burst", 1, false, "", {"BounceListener"}, {}}};
     a.transitions = {{"Idle", "Burst", "Hit", true}};
     BounceListener& bounce = o.addComponent<BounceListener>();
     live.frames(1);
@@ -193,6 +196,47 @@ TEST_F(AnimatorMachine, ParametersAreNamedValues) {
     ASSERT_TRUE(callOperation(a, "SetBool", {std::string("Lit"), true}));
     ASSERT_TRUE(type.getNamed(a, "Lit", out));
     EXPECT_EQ(out, OpArg{true});
+}
+
+// A level marker's fill: 0.15 to 1 over a 1 s state that then holds; a pulsing sign's brightness
+// rising over each 0.5 s round of a looping state.
+TEST_F(AnimatorMachine, CurvesDriveFloatFieldsOverTheStateAndHoldItsEnd) {
+    SceneObject& marker = live.object("Marker");
+    Image& image = marker.addComponent<Image>();
+    Light& lamp = marker.addComponent<Light>();
+    Animator& a = marker.addComponent<Animator>();
+    a.states = {{"Fill", 1, false, "", {}, {{"Image", "fillAmount", 0.15f, 1}}},
+                {"Pulse", 0.5f, true, "", {}, {{"Light", "intensity", 0, 2}}}};
+    const uint64_t logStart = Log::get().nextSerial();
+    live.frames(1);
+    EXPECT_NEAR(image.fillAmount(), 0.15f + 0.85f / 60, 1e-4);
+    live.frames(29);
+    EXPECT_NEAR(image.fillAmount(), 0.575f, 1e-4);
+    live.frames(60);
+    EXPECT_FLOAT_EQ(image.fillAmount(), 1);
+
+    a.Play("Pulse");
+    EXPECT_FLOAT_EQ(lamp.intensity, 0);
+    live.frames(15);
+    EXPECT_NEAR(lamp.intensity, 1, 1e-4);
+    live.frames(30);
+    EXPECT_NEAR(lamp.intensity, 1, 1e-4);
+    EXPECT_FLOAT_EQ(image.fillAmount(), 1);  // a state drives only its own curves
+    EXPECT_TRUE(test::errorsSince(logStart).empty());
+}
+
+TEST_F(AnimatorMachine, ACurveWithoutATargetIsReportedOnceAndSkipped) {
+    SceneObject& sign = live.object("Sign");
+    sign.addComponent<Light>();
+    Animator& a = sign.addComponent<Animator>();
+    a.states = {{"Glow", 1, true, "", {}, {{"Image", "fillAmount", 0, 1}, {"Light", "enabled", 0, 1}, {"Light", "range", 5, 10}}}};
+    const uint64_t logStart = Log::get().nextSerial();
+    live.frames(30);
+    const auto errors = test::errorsSince(logStart);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("state Glow has a curve it cannot play: no Image on this object"), std::string::npos);
+    EXPECT_NE(errors[1].find("Light has no settable float field enabled"), std::string::npos);
+    EXPECT_NEAR(sign.getComponent<Light>()->range, 7.5f, 1e-3);
 }
 
 }  // namespace
