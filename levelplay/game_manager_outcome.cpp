@@ -168,8 +168,9 @@ Routine gameManager::TypeText() {
     co_await th::seconds(0.2);
     message = objective_text;
     textComp->text.clear();
-    for (char letter : message) {
-        textComp->text += letter;
+    // By index: a script may replace the message while it is being typed.
+    for (size_t i = 0; i < message.size(); ++i) {
+        textComp->text += message[i];
         sound->Play();
         co_await th::seconds(letterPause);
     }
