@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <stdexcept>
 
+#include "platform/ad_sdk.h"
 #include "platform/guard.h"
 #include "platform/log.h"
 #include "platform/physics_world.h"
@@ -555,6 +556,7 @@ void Runtime::runInvokes() {
 void Runtime::frame(double realDelta) {
     runPendingStarts();
     clock_.advance(realDelta);
+    if (ads_) ads_->deliverEvents();
     runPhysics();
     runPendingStarts();
     runCallbacks(FramePhase, &Component::onFrame, "onFrame");

@@ -2,7 +2,7 @@
 // The runtime: the running scene and the survivors, the frame loop with its fixed physics steps,
 // routines and delayed calls, deferred destruction and scene loads by name.
 //
-// One frame: start pending components -> physics steps (0.02 s of scaled time each, accumulated; each
+// One frame: start pending components -> ad network events -> physics steps (0.02 s of scaled time each, accumulated; each
 // step runs onPhysicsStep, simulates and delivers trigger events) -> onFrame -> due routines and delayed
 // calls -> onLateFrame -> deferred destruction -> a requested scene load -> render.
 #include <functional>
@@ -19,6 +19,7 @@
 
 namespace th {
 
+class AdNetwork;
 class AppServices;
 class PreferenceStore;
 class Settings;
@@ -47,6 +48,9 @@ public:
     void setApp(AppServices* app) { app_ = app; }
     const Settings& settings() const;
     void setSettings(const Settings* settings) { settings_ = settings; }
+    // The ad network, or none (ads are then off); its events are delivered at the start of each frame.
+    AdNetwork* adNetwork() const { return ads_; }
+    void setAdNetwork(AdNetwork* ads) { ads_ = ads; }
 
     // ----- scenes -----
     void setSceneSource(SceneSource source) { source_ = std::move(source); }
@@ -140,6 +144,7 @@ private:
     PreferenceStore* prefs_ = nullptr;
     AppServices* app_ = nullptr;
     const Settings* settings_ = nullptr;
+    AdNetwork* ads_ = nullptr;
     SceneSource source_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Scene> survivors_;
