@@ -1,6 +1,8 @@
 #include "app/game_types.h"
 
+#include "ads/ads_types.h"
 #include "frontend/main_menu_controller.h"
+#include "garage/garage_types.h"
 #include "levelplay/game_manager.h"
 #include "world/world_types.h"
 
@@ -13,6 +15,8 @@ void registerGameTypes() {
     // Each game subsystem registers its components, records and enumerations, after the platform's.
     registerLevelPlayTypes();
     registerFrontEndTypes();
+    registerGarageTypes();
+    registerAdsTypes();
     registerWorldTypes();
 }
 

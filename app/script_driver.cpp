@@ -495,7 +495,7 @@ bool ScriptDriver::runCall(const Command& c) {
     if (target.value.kind != Value::Kind::Component)
         return error(c, c.path.text + " is " + formatValue(target.value) + ", not a component");
     Component& component = *target.value.component;
-    const OpDesc* op = component.type().findOp(c.name);
+    const OpDesc* op = component.type().findOp(c.name, c.args.size());
     if (!op) return error(c, component.typeName() + " has no operation " + c.name);
     if (c.args.size() != op->params.size())
         return error(c, component.typeName() + "." + op->name + describeParams(*op) + " takes " +

@@ -1,5 +1,6 @@
 #include "frontend/main_menu_controller.h"
 
+#include "ads/ads_manager.h"
 #include "levelplay/saved_keys.h"
 #include "platform/app_services.h"
 #include "platform/audio_source.h"
@@ -166,6 +167,8 @@ void MainMenuController::showGroup(const std::vector<Ref<SceneObject>>& group, b
 }
 
 // The ad placements arrive with the ad layer; until then there is no live placement controller to ask.
-void MainMenuController::askForAd(adLocation) {}
+void MainMenuController::askForAd(adLocation location) {
+    if (AdsManager::instance) AdsManager::instance->showAd(location);
+}
 
 }  // namespace th

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ads/ads_manager.h"
 #include "levelplay/saved_keys.h"
 #include "platform/audio_source.h"
 #include "platform/log.h"
@@ -145,7 +146,12 @@ void gameManager::onFrame() {
 
 // The placement controller arrives with the ad layer; no scene holds one yet, so no placement is asked
 // and no rewarded skip is offered.
-void gameManager::askForAd(adLocation) {}
-void gameManager::offerRewardedSkip() {}
+void gameManager::askForAd(adLocation location) {
+    if (AdsManager::instance) AdsManager::instance->showAd(location);
+}
+
+void gameManager::offerRewardedSkip() {
+    if (AdsManager::instance) AdsManager::instance->ShowRewardedAd();
+}
 
 }  // namespace th

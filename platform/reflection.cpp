@@ -46,6 +46,13 @@ const OpDesc* ComponentType::findOp(std::string_view n) const {
     return nullptr;
 }
 
+const OpDesc* ComponentType::findOp(std::string_view n, size_t argCount) const {
+    for (const ComponentType* t = this; t; t = t->base)
+        for (auto& o : t->ops)
+            if (o.name == n && o.params.size() == argCount) return &o;
+    return findOp(n);
+}
+
 const ComponentType* ComponentType::namedValuesOwner() const {
     for (const ComponentType* t = this; t; t = t->base)
         if (t->getNamed) return t;
@@ -271,7 +278,7 @@ std::string describeParams(const OpDesc& op) {
 }
 
 bool callOperation(Component& component, std::string_view name, const std::vector<OpArg>& args) {
-    const OpDesc* op = component.type().findOp(name);
+    const OpDesc* op = component.type().findOp(name, args.size());
     if (!op) {
         logError(component.typeName() + " has no operation " + std::string(name));
         return false;
@@ -359,7 +366,7 @@ void Event::invoke(const OpArg& value) const {
             logError("binding to " + b.component + "." + b.operation + ": no " + b.component + " on " + target->path());
             continue;
         }
-        const OpDesc* op = c->type().findOp(b.operation);
+        const OpDesc* op = c->type().findOp(b.operation, b.args.size());
         std::vector<OpArg> args = b.args;
         if (args.empty() && op && op->params.size() == 1 && !std::holds_alternative<std::monostate>(value))
             args.push_back(value);

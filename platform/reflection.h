@@ -104,6 +104,9 @@ struct ComponentType {
 
     const FieldDesc* findField(std::string_view name) const;
     const OpDesc* findOp(std::string_view name) const;
+    // An operation may be registered more than once under one name with different parameter counts:
+    // the one taking `argCount` arguments, else the first of that name.
+    const OpDesc* findOp(std::string_view name, size_t argCount) const;
     // The nearest getNamed / setNamed along the base types, or empty.
     const ComponentType* namedValuesOwner() const;
     bool isA(const ComponentType& other) const;

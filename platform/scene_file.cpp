@@ -268,14 +268,15 @@ private:
             if (!target->getComponent(*type)) b.key("component").fail("no " + binding.component + " on \"" + target->path() + "\"");
             if (!node.contains("operation")) b.fail("expected an \"operation\"");
             binding.operation = requireString(node["operation"], b.key("operation"), 256);
-            const OpDesc* op = type->findOp(binding.operation);
-            if (!op) b.key("operation").fail(type->name + " has no operation \"" + binding.operation + "\"");
+            if (!type->findOp(binding.operation))
+                b.key("operation").fail(type->name + " has no operation \"" + binding.operation + "\"");
             if (node.contains("arg") && node.contains("args")) b.fail("give \"arg\" or \"args\", not both");
             if (node.contains("arg")) binding.args.push_back(readArg(node["arg"], b.key("arg")));
             if (node.contains("args")) {
                 const Json& list = requireArray(node["args"], b.key("args"));
                 for (size_t k = 0; k < list.size(); ++k) binding.args.push_back(readArg(list[k], b.key("args").index(k)));
             }
+            const OpDesc* op = type->findOp(binding.operation, binding.args.size());
             checkArgs(*op, binding, b);
             event.bindings.push_back(std::move(binding));
         }

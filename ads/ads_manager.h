@@ -1,0 +1,46 @@
+#pragma once
+// The ad placements: a scene controller names the place the player has reached and this decides what
+// that place gets (the banner and an interstitial, the banner hidden, or nothing). It also runs the
+// gameplay side of the rewarded video: after a lost level it offers a video that unlocks the next
+// level, grants the passed level when the network reports the reward, and lets the player claim it.
+// One object from the scene where it is first made to the end of the run, reached through `instance`;
+// its offer and reward panels sit under it and travel with it.
+#include "ads/ad_location.h"
+#include "platform/component.h"
+#include "platform/ref.h"
+
+namespace th {
+
+class MobAdsNetwork;
+class SceneObject;
+
+class AdsManager : public Component {
+public:
+    // Fields in the order the scene knows them.
+    static inline Ref<AdsManager> instance;
+    bool OnFailReward = false;  // a video was asked for during a level; nothing clears it in the run
+    Ref<SceneObject> UnlockLevelPopup;
+    Ref<SceneObject> YourRewardIsHere;
+    bool IsOnce = false;  // the pause guard: one pause interstitial until play goes on
+
+    void showAd(adLocation Location);
+    void LoadingAds();
+    void ShowRewardedAd();
+    void RewardedVideo();
+    void RewardedVideoCancel();
+    void RewardSuccessfull();
+    void RewardFailed();
+    void Claim();
+
+    void onCreate() override;
+    void onStart() override;
+
+private:
+    void bannerAndInterstitial();
+    // The wrapper, or none, said once: a scene without one shows no ads.
+    MobAdsNetwork* wrapper();
+
+    bool duplicate_ = false;
+};
+
+}  // namespace th

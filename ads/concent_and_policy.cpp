@@ -1,0 +1,33 @@
+#include "ads/concent_and_policy.h"
+
+#include "ads/mob_ads_network.h"
+#include "levelplay/saved_keys.h"
+#include "platform/preference_store.h"
+#include "platform/runtime.h"
+#include "platform/scene_object.h"
+
+namespace th {
+
+// Unanswered: the wrapper is not asked from here until the player answers.
+void ConcentAndPolicy::onStart() {
+    if (runtime().prefs().hasKey(keys::ConsentSet)) {
+        MobAdsNetwork::instance->InitializeAds();
+        consentPanel->setActive(false);
+    } else {
+        consentPanel->setActive(true);
+    }
+}
+
+void ConcentAndPolicy::answer(int32_t consent) {
+    runtime().prefs().setInt(keys::ConsentSet, consent);
+    consentPanel->setActive(false);
+    MobAdsNetwork::instance->InitializeAds();
+}
+
+void ConcentAndPolicy::Accept() { answer(1); }
+// A stored 0 turns every later ad request into a request for non-personalised ads.
+void ConcentAndPolicy::Decline() { answer(0); }
+void ConcentAndPolicy::ShowPrivacy() { privacyPanel->setActive(true); }
+void ConcentAndPolicy::PrivacyOkay() { privacyPanel->setActive(false); }
+
+}  // namespace th

@@ -1,0 +1,15 @@
+#include "ads/new_behaviour_script.h"
+
+#include "ads/mob_ads_network.h"
+#include "levelplay/saved_keys.h"
+#include "platform/preference_store.h"
+#include "platform/runtime.h"
+
+namespace th {
+
+void NewBehaviourScript::onStart() {
+    runtime().prefs().setInt(keys::ConsentSet, 1);
+    MobAdsNetwork::instance->InitializeAds();
+}
+
+}  // namespace th

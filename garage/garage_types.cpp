@@ -1,0 +1,16 @@
+#include "garage/garage_types.h"
+
+#include "garage/store_manager.h"
+#include "platform/reflection.h"
+
+namespace th {
+
+void registerGarageTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+
+    registerComponent<StoreManager>("StoreManager").staticField("instance", &StoreManager::instance);
+}
+
+}  // namespace th
