@@ -17,7 +17,7 @@ namespace th {
 namespace {
 const Settings& gameSettings() {
     static const Settings defaults;
-    return Runtime::exists() ? Runtime::current().settings() : defaults;
+    return Runtime::exists() && Runtime::current().hasSettings() ? Runtime::current().settings() : defaults;
 }
 }  // namespace
 

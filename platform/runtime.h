@@ -47,6 +47,7 @@ public:
     AppServices& app() const;
     void setApp(AppServices* app) { app_ = app; }
     const Settings& settings() const;
+    bool hasSettings() const { return settings_ != nullptr; }
     void setSettings(const Settings* settings) { settings_ = settings; }
     // The ad network, or none (ads are then off); its events are delivered at the start of each frame.
     AdNetwork* adNetwork() const { return ads_; }
