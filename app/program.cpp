@@ -20,6 +20,7 @@
 #include "platform/runtime.h"
 #include "platform/scene_file.h"
 #include "platform/settings.h"
+#include "platform/simulated_ad_network.h"
 
 namespace th {
 
@@ -194,16 +195,25 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
         logError("no sound clips found (looked in " + content + "/sounds and beside the program); the game runs silent");
 
     PreferenceStore store(options.prefs.empty() ? PreferenceStore::defaultPath() : options.prefs);
+    // The desktop edition's ads come from the local simulation, and the game's network reachability
+    // follows it: offline in a script is offline for the whole game. Declared before the services that
+    // ask it, so it outlives them.
+    SimulatedAdNetwork ads(settings.adSimulation);
     // Every run is headless until the window edition is built, and a headless run never starts a
     // browser; the window edition will open pages through DesktopAppServices.
     HeadlessAppServices app;
+    app.setReachabilitySource([&ads] { return ads.online(); });
     SceneFileLoader loader(content);
 
-    // Declared after the services it uses, so the scene is torn down while they still exist.
+    // Declared after the services it uses, so the scene and the survivors are torn down while they
+    // still exist. The network's clock reads the runtime; the network never asks it once the runtime
+    // has gone (its teardown delivers nothing).
     Runtime runtime;
     runtime.setPrefs(&store);
     runtime.setApp(&app);
     runtime.setSettings(&settings);
+    ads.setClock([&runtime] { return runtime.clock().realTime(); });
+    runtime.setAdNetwork(&ads);
     runtime.setScreenSize({static_cast<float>(settings.screenWidth), static_cast<float>(settings.screenHeight)});
     runtime.setSceneSource(loader.source());
 
@@ -225,6 +235,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
         PreferenceStoreAccess prefs(store);
         ScriptDriver driver(runtime, prefs, out);
         driver.setLogStart(logStart);
+        driver.setAdNetwork(&ads);
         return driver.runFile(options.script);
     }
 

@@ -1,7 +1,9 @@
 #include "app/script_driver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "platform/reflection.h"
 #include "platform/runtime.h"
 #include "platform/scene_object.h"
+#include "platform/simulated_ad_network.h"
 #include "platform/ui_button.h"
 #include "platform/ui_toggle.h"
 
@@ -100,12 +103,12 @@ std::string shown(const Evaluation& e) {
 struct ScriptDriver::Command {
     enum class Kind {
         Scene, Frames, Call, Set, Expect, ExpectPref, ExpectNoPref, ExpectScene, ExpectTimeScale, ExpectVolume,
-        ExpectLog, ExpectNoLog, Print, PrefInt, PrefFloat, PrefClear, Key, Tap, Move
+        ExpectLog, ExpectNoLog, Print, PrefInt, PrefFloat, PrefClear, Key, Tap, Move, Ads, ExpectAds, PrintAds
     };
     Kind kind = Kind::Frames;
     int line = 0;
     std::string text;
-    std::string name;  // scene, key, saved key, log text or operation
+    std::string name;  // scene, key, saved key, log text, operation, ads action or ads field
     MemberPath path, other;
     CompareOp op = CompareOp::Equal;
     Literal value;
@@ -146,7 +149,167 @@ bool notAvailable(const std::string& what, std::string& error) {
     return false;
 }
 
-bool parseCommand(const std::vector<std::string>& t, Command& c, std::string& error) {
+// ----- the simulated ad network -----
+
+struct AdsAction {
+    const char* words;
+    void (*apply)(SimulatedAdNetwork&);
+    bool deliver;  // the player's doing on a showing ad: its events reach the game at once
+};
+
+const AdsAction kAdsActions[] = {
+    {"online", [](SimulatedAdNetwork& a) { a.setOnline(true); }, false},
+    {"offline", [](SimulatedAdNetwork& a) { a.setOnline(false); }, false},
+    {"fill on", [](SimulatedAdNetwork& a) { a.setFill(true); }, false},
+    {"fill off", [](SimulatedAdNetwork& a) { a.setFill(false); }, false},
+    {"failshow", [](SimulatedAdNetwork& a) { a.failNextShow(); }, false},
+    {"reward", [](SimulatedAdNetwork& a) { a.rewardShowing(); }, true},
+    {"close", [](SimulatedAdNetwork& a) { a.closeShowing(); }, true},
+    {"latereward", [](SimulatedAdNetwork& a) { a.rewardAfterClose(); }, true},
+};
+
+const AdsAction* findAdsAction(std::string_view words) {
+    for (const AdsAction& a : kAdsActions)
+        if (words == a.words) return &a;
+    return nullptr;
+}
+
+enum class AdsFieldKind { Count, Flag, Word };
+
+struct AdsField {
+    const char* name;
+    AdsFieldKind kind;
+    std::vector<std::string> words;  // a Word field's values
+};
+
+const std::vector<AdsField>& adsFields() {
+    static const std::vector<AdsField> fields = {
+        {"banner", AdsFieldKind::Word, {"visible", "hidden"}},
+        {"interstitials", AdsFieldKind::Count, {}},
+        {"rewardeds", AdsFieldKind::Count, {}},
+        {"loads", AdsFieldKind::Count, {}},
+        {"lastRequest", AdsFieldKind::Word, {"npa", "personalised", "none"}},
+        {"initializations", AdsFieldKind::Count, {}},
+        {"showing", AdsFieldKind::Count, {}},
+        {"mediationConsent", AdsFieldKind::Word, {"none", "true", "false"}},
+        {"online", AdsFieldKind::Flag, {}},
+        {"fill", AdsFieldKind::Flag, {}},
+    };
+    return fields;
+}
+
+const AdsField* findAdsField(std::string_view name) {
+    for (const AdsField& f : adsFields())
+        if (name == f.name) return &f;
+    return nullptr;
+}
+
+std::string joined(const std::vector<std::string>& words, const char* last) {
+    std::string out;
+    for (size_t i = 0; i < words.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == words.size() ? std::string(" ") + last + " " : ", ") + words[i];
+    return out;
+}
+
+// `ads.FIELD` as written after expect or print.
+bool adsFieldOf(const std::string& token, Command& c, const AdsField*& field, std::string& error) {
+    if (!token.starts_with("ads.")) {
+        error = "expected ads.FIELD";
+        return false;
+    }
+    c.name = token.substr(4);
+    field = findAdsField(c.name);
+    if (field) return true;
+    std::vector<std::string> names;
+    for (const AdsField& f : adsFields()) names.push_back(f.name);
+    error = "the ad network has no field \"" + c.name + "\" (it has " + joined(names, "and") + ")";
+    return false;
+}
+
+bool parseExpectAds(const std::vector<std::string>& t, Command& c, std::string& error) {
+    if (t.size() != 4) return usage("expect ads.FIELD OP VALUE", error);
+    const AdsField* field = nullptr;
+    if (!adsFieldOf(t[1], c, field, error)) return false;
+    c.kind = Kind::ExpectAds;
+    if (field->kind == AdsFieldKind::Count) {
+        if (!compareOp(t[2], c.op, error, false) || !numberLiteral(t[3], c.value, error)) return false;
+        if (c.value.value.kind == Value::Kind::Int) return true;
+        error = "ads." + c.name + " is a whole number, not " + t[3];
+        return false;
+    }
+    if (!compareOp(t[2], c.op, error, false)) return false;
+    if (c.op != CompareOp::Equal && c.op != CompareOp::NotEqual) {
+        error = "ads." + c.name + " compares only by == and !=";
+        return false;
+    }
+    if (field->kind == AdsFieldKind::Flag) {
+        if (t[3] != "true" && t[3] != "false") {
+            error = "ads." + c.name + " is true or false, not " + t[3];
+            return false;
+        }
+        c.value.value = Value::ofBool(t[3] == "true");
+        return true;
+    }
+    if (std::find(field->words.begin(), field->words.end(), t[3]) == field->words.end()) {
+        error = "ads." + c.name + " is " + joined(field->words, "or") + ", not " + t[3];
+        return false;
+    }
+    c.value.value = Value::ofWord(t[3]);
+    return true;
+}
+
+Value adsValue(const SimulatedAdNetwork& ads, const std::string& field) {
+    if (field == "banner") return Value::ofWord(ads.bannerVisible() ? "visible" : "hidden");
+    if (field == "interstitials") return Value::ofInt(ads.interstitialsShown());
+    if (field == "rewardeds") return Value::ofInt(ads.rewardedsShown());
+    if (field == "loads") return Value::ofInt(ads.loads());
+    if (field == "initializations") return Value::ofInt(ads.initializations());
+    if (field == "showing") return Value::ofInt(ads.showing());
+    if (field == "online") return Value::ofBool(ads.online());
+    if (field == "fill") return Value::ofBool(ads.fill());
+    if (field == "mediationConsent") {
+        std::optional<bool> consent = ads.mediationConsent();
+        return Value::ofWord(!consent ? "none" : *consent ? "true" : "false");
+    }
+    // lastRequest: a request that asks for non-personalised ads carries the extra npa = 1.
+    if (ads.requests().empty()) return Value::ofWord("none");
+    const auto& extras = ads.requests().back().request.extras;
+    auto npa = extras.find("npa");
+    return Value::ofWord(npa != extras.end() && npa->second == "1" ? "npa" : "personalised");
+}
+
+bool parseAds(const std::vector<std::string>& t, Command& c, std::string& error) {
+    std::string words = t.size() == 2 ? t[1] : t.size() == 3 ? t[1] + " " + t[2] : "";
+    if (!findAdsAction(words)) {
+        std::vector<std::string> forms;
+        for (const AdsAction& a : kAdsActions) forms.push_back(std::string("ads ") + a.words);
+        error = "expected " + joined(forms, "or");
+        return false;
+    }
+    c.kind = Kind::Ads;
+    c.name = words;
+    return true;
+}
+
+bool isAdsLine(const std::vector<std::string>& t) {
+    auto isAds = [](const std::string& s) { return s == "ads" || s.starts_with("ads."); };
+    return t[0] == "ads" || ((t[0] == "expect" || t[0] == "print") && t.size() > 1 && isAds(t[1]));
+}
+
+bool parseCommand(const std::vector<std::string>& t, Command& c, std::string& error, bool haveAds) {
+    if (isAdsLine(t)) {
+        if (!haveAds) {
+            error = "there is no simulated ad network in this run";
+            return false;
+        }
+        if (t[0] == "ads") return parseAds(t, c, error);
+        if (t[0] == "expect") return parseExpectAds(t, c, error);
+        if (t.size() != 2) return usage("print ads.FIELD", error);
+        const AdsField* field = nullptr;
+        c.kind = Kind::PrintAds;
+        return adsFieldOf(t[1], c, field, error);
+    }
+
     const std::string& verb = t[0];
     const size_t n = t.size();
     if (verb == "scene") {
@@ -211,7 +374,6 @@ bool parseCommand(const std::vector<std::string>& t, Command& c, std::string& er
     if (verb == "expect") {
         if (n < 2) return usage("expect PATH OP VALUE", error);
         const std::string& what = t[1];
-        if (what == "ads" || what.starts_with("ads.")) return notAvailable("expect ads", error);
         if (what == "pref") {
             if (n != 5) return usage("expect pref \"KEY\" OP VALUE", error);
             c.kind = Kind::ExpectPref;
@@ -279,7 +441,7 @@ bool parseCommand(const std::vector<std::string>& t, Command& c, std::string& er
         c.kind = Kind::Move;
         return parseMemberPath(t[1], c.path, error) && parseMemberPath(t[3], c.other, error);
     }
-    if (verb == "drive" || verb == "ads" || verb == "screenshot") return notAvailable(verb, error);
+    if (verb == "drive" || verb == "screenshot") return notAvailable(verb, error);
     error = "unknown command \"" + verb + "\"";
     return false;
 }
@@ -330,7 +492,7 @@ int ScriptDriver::run(std::string_view script, const std::string& file) {
             continue;
         }
         if (tokens.empty()) continue;
-        if (!parseCommand(tokens, c, problem)) {
+        if (!parseCommand(tokens, c, problem, ads_ != nullptr)) {
             error(c, problem);
             continue;
         }
@@ -428,6 +590,11 @@ bool ScriptDriver::execute(const Command& c) {
             return true;
         case Kind::Tap: return runTap(c);
         case Kind::Move: return runMove(c);
+        case Kind::Ads: return runAds(c);
+        case Kind::ExpectAds: return runExpectAds(c);
+        case Kind::PrintAds:
+            out_ << "ads." << c.name << " = " << formatValue(adsValue(*ads_, c.name)) << "\n";
+            return true;
     }
     return error(c, "unknown command");
 }
@@ -457,6 +624,28 @@ bool ScriptDriver::runExpect(const Command& c) {
     std::string problem;
     if (!compareValues(found.value, c.op, expected.value, result, problem)) return error(c, problem);
     check(c, result, expectedShown, shown(found));
+    return true;
+}
+
+bool ScriptDriver::runAds(const Command& c) {
+    const AdsAction& action = *findAdsAction(c.name);
+    action.apply(*ads_);
+    // The events of what the player did reach the game's handlers, on this thread, before the next
+    // line and the next frame: every run sees them at the same point.
+    if (action.deliver) ads_->deliverEvents();
+    return true;
+}
+
+bool ScriptDriver::runExpectAds(const Command& c) {
+    Value found = adsValue(*ads_, c.name);
+    bool result = false;
+    if (found.kind == Value::Kind::Word) {
+        result = (found.text == c.value.value.text) == (c.op == CompareOp::Equal);
+    } else {
+        std::string problem;
+        if (!compareValues(found, c.op, c.value.value, result, problem)) return error(c, problem);
+    }
+    check(c, result, expectedText(c.op, formatValue(c.value.value)), formatValue(found));
     return true;
 }
 

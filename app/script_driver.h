@@ -9,6 +9,20 @@
 //   N passed, M failed                     always the last line
 // The exit code is 0 when every check passed, 1 when one failed, 2 when a line could not be executed.
 // Every line is read before the first runs, so a mistyped command stops the script before it starts.
+//
+// The simulated ad network, when the driver is given one:
+//   ads online | ads offline | ads fill on | ads fill off    conditions for every load from now on
+//   ads reward       each rewarded ad showing earns its reward, then closes
+//   ads close        every ad showing closes without a reward
+//   ads failshow     the next rewarded show fails to show
+//   ads latereward   the rewarded ad closed most recently reports its reward now, after its close (a
+//                    network that reports late; not in the game's design table, added for the ads' tests)
+//   expect ads.FIELD OP VALUE, print ads.FIELD   with FIELD one of
+//     banner (visible, hidden), lastRequest (npa, personalised, none), mediationConsent (none, true, false)
+//     compared by == and != as bare words; online, fill (true, false) by == and !=; and the whole numbers
+//     interstitials, rewardeds (ads shown), loads, initializations, showing (ads on screen now)
+// After ads reward, ads close and ads latereward the driver delivers the network's events at once, so
+// the game's handlers have run before the next line and the next frame.
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -19,6 +33,7 @@ namespace th {
 
 class PrefsAccess;
 class Runtime;
+class SimulatedAdNetwork;
 
 struct ScriptOutcome {
     int passed = 0;
@@ -35,6 +50,8 @@ public:
     // `expect log` and `expect nolog` read log lines from this serial on; by default, from the moment
     // the driver was made. The program sets it to before the first scene was loaded.
     void setLogStart(std::size_t serial) { logStart_ = serial; }
+    // The network the `ads` commands act on; without one, every `ads` line is an error.
+    void setAdNetwork(SimulatedAdNetwork* ads) { ads_ = ads; }
 
     // Runs a script; `file` names it in messages. Returns the exit code.
     int run(std::string_view script, const std::string& file);
@@ -55,6 +72,8 @@ private:
     bool runTap(const Command& c);
     bool runMove(const Command& c);
     bool runScene(const Command& c);
+    bool runAds(const Command& c);
+    bool runExpectAds(const Command& c);
     void runFrames(int64_t n);
 
     bool error(const Command& c, const std::string& message);
@@ -67,6 +86,7 @@ private:
     std::ostream& out_;
     std::string file_;
     std::size_t logStart_;
+    SimulatedAdNetwork* ads_ = nullptr;
     ScriptOutcome outcome_;
 };
 

@@ -2,8 +2,10 @@
 // What the game asks of the system it runs on: open a web page in the browser, quit, and whether the
 // network can be reached. The desktop edition opens pages with the desktop's browser; headless runs
 // only record what would have been opened.
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace th {
@@ -20,11 +22,18 @@ public:
     virtual bool openUrl(const std::string& url) = 0;
     // Asks the running runtime to stop after the current frame.
     virtual void quit();
-    virtual bool networkReachable() const { return reachable_; }
-    virtual void setNetworkReachable(bool reachable) { reachable_ = reachable; }
+    // Reachable unless told otherwise: by a fixed answer, or by a source asked each time (the desktop
+    // edition follows its simulated ad network). Whichever was given last holds.
+    virtual bool networkReachable() const { return source_ ? source_() : reachable_; }
+    virtual void setNetworkReachable(bool reachable) {
+        reachable_ = reachable;
+        source_ = nullptr;
+    }
+    void setReachabilitySource(std::function<bool()> source) { source_ = std::move(source); }
 
 private:
     bool reachable_ = true;
+    std::function<bool()> source_;
 };
 
 // True for an address the game may hand to a browser: http:// or https://, a host, and no spaces or

@@ -42,9 +42,10 @@ public:
     void setOnline(bool online);
     bool online() const;
     void setFill(bool fill);
-    bool fill() const { return fill_; }
+    bool fill() const;
+    // Negative or not-a-number latencies count as none.
     void setLoadLatency(double seconds);
-    double loadLatency() const { return latency_; }
+    double loadLatency() const;
 
     // ----- the player, on the ads now showing (events reach the handlers with the next delivery) -----
     // Each rewarded ad showing earns its reward and then closes.
@@ -53,7 +54,8 @@ public:
     void closeShowing();
     // The next rewarded show fails to show (the ad is used up).
     void failNextShow();
-    // A network that reports late: the rewarded ad closed most recently reports its reward now.
+    // A network that reports late: the rewarded ad closed most recently reports its reward now. The
+    // network keeps that ad alive for this, so a handler the game left attached still hears it.
     void rewardAfterClose();
 
     // ----- AdNetwork -----
@@ -82,9 +84,8 @@ public:
     struct State;  // shared with the ad objects, which outlive nothing of it
 
 private:
+    // The ad objects hold it weakly: an ad kept past the network's end finds no network and does nothing.
     std::shared_ptr<State> state_;
-    bool fill_ = true;
-    double latency_ = 0.5;
 };
 
 }  // namespace th

@@ -72,8 +72,17 @@ TEST_F(HeadlessServices, QuitAsksTheRuntimeToStop) {
     EXPECT_TRUE(runtime.quitRequested());
 }
 
-TEST_F(HeadlessServices, NetworkReachabilityCanBeSwitched) {
+TEST_F(HeadlessServices, NetworkReachabilityIsAFixedAnswerOrASourceWhicheverCameLast) {
     EXPECT_TRUE(app.networkReachable());
+    app.setNetworkReachable(false);
+    EXPECT_FALSE(app.networkReachable());
+
+    bool online = true;
+    app.setReachabilitySource([&online] { return online; });
+    EXPECT_TRUE(app.networkReachable());
+    online = false;  // asked each time, never kept
+    EXPECT_FALSE(app.networkReachable());
+    online = true;
     app.setNetworkReachable(false);
     EXPECT_FALSE(app.networkReachable());
 }

@@ -3,16 +3,46 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <utility>
 
 #include "app/program.h"
+#include "platform/ad_sdk.h"
+#include "platform/app_services.h"
+#include "platform/component.h"
 #include "platform/log.h"
+#include "platform/reflection.h"
+#include "platform/runtime.h"
 #include "tests/test_support.h"
 
 namespace th {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Asks the program's ad network for a rewarded ad as the game will, and watches the network reachability.
+class AdProbe : public Component {
+public:
+    int32_t loaded = 0;
+    bool reachable = false;
+
+    void onStart() override {
+        ad_ = runtime().adNetwork()->createRewarded("trailhaul-local-test-rewarded");
+        ad_->onAdLoaded.attach(this, [this] { ++loaded; });
+        ad_->loadAd(AdRequest{});
+    }
+    void onFrame() override { reachable = runtime().app().networkReachable(); }
+
+private:
+    std::shared_ptr<RewardedAd> ad_;
+};
+
+void registerAdProbe() {
+    static bool done = false;
+    if (std::exchange(done, true)) return;
+    registerComponent<AdProbe>("AdProbe").field("loaded", &AdProbe::loaded).field("reachable", &AdProbe::reachable);
+}
 
 TEST(ProgramOptionsTest, ReadEveryOption) {
     ProgramOptions o;
@@ -107,6 +137,30 @@ TEST_F(ProgramRun, RunsAScriptAndExitsWithItsCode) {
     write("broken.script", "expect @Nothing.active == true\n");
     EXPECT_EQ(run({"--headless", "--script", dir.file("broken.script")}), 2);
     EXPECT_EQ(out.str(), dir.file("broken.script") + ":1: error: no object at \"Nothing\"\n0 passed, 0 failed\n");
+}
+
+TEST_F(ProgramRun, AdsComeFromTheSimulationOnTheGamesClockAndReachabilityFollowsIt) {
+    registerAdProbe();
+    write("content/scenes/Ads.json", R"({ "scene": "Ads", "objects": [ { "name": "Probe",
+                                          "components": [ { "type": "AdProbe" } ] } ] })");
+    write("settings.json", R"({ "adSimulation": { "fill": false, "loadLatency": 0.25 } })");
+    write("ads.script",
+          "expect ads.fill == false\n"
+          "ads fill on\n"
+          "frames 14\n"
+          "expect AdProbe.loaded == 0\n"
+          "frames 1\n"  // 0.25 s of the runtime's real time
+          "expect AdProbe.loaded == 1\n"
+          "expect ads.loads == 1\n"
+          "expect AdProbe.reachable == true\n"
+          "ads offline\n"
+          "frames 1\n"
+          "expect AdProbe.reachable == false\n");
+    EXPECT_EQ(run({"--headless", "--scene", "Ads", "--settings", dir.file("settings.json"), "--script",
+                   dir.file("ads.script")}),
+              0)
+        << out.str();
+    EXPECT_EQ(out.str(), "6 passed, 0 failed\n");
 }
 
 TEST_F(ProgramRun, BadStartUpEndsWithCodeTwo) {

@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/scene_object.h"
+#include "platform/simulated_ad_network.h"
 #include "tests/test_rig.h"
 
 namespace th {
@@ -58,6 +59,7 @@ protected:
     std::string run(const std::string& script) {
         std::ostringstream out;
         ScriptDriver driver(runtime, prefs, out);
+        driver.setAdNetwork(adNetwork);
         code = driver.run(script, "rig.script");
         return out.str();
     }
@@ -69,6 +71,7 @@ protected:
 
     Runtime runtime;
     MemoryPrefs prefs;
+    SimulatedAdNetwork* adNetwork = nullptr;  // what the driver's ads lines act on
     int code = -1;
 };
 
@@ -119,9 +122,10 @@ TEST_F(ScriptDriverTest, ExitCodeSaysWhetherEveryCheckPassedOrALineCouldNotRun) 
         {"expect TestRig.plate == \"open\n", 2,
          "rig.script:1: error: a quoted string has no closing quote\n0 passed, 0 failed\n"},
         {"drive 1 0\n", 2, "rig.script:1: error: drive is not available in this build\n0 passed, 0 failed\n"},
-        {"ads offline\n", 2, "rig.script:1: error: ads is not available in this build\n0 passed, 0 failed\n"},
+        {"ads offline\n", 2,
+         "rig.script:1: error: there is no simulated ad network in this run\n0 passed, 0 failed\n"},
         {"expect ads.banner == visible\n", 2,
-         "rig.script:1: error: expect ads is not available in this build\n0 passed, 0 failed\n"},
+         "rig.script:1: error: there is no simulated ad network in this run\n0 passed, 0 failed\n"},
         {"screenshot end.png\n", 2,
          "rig.script:1: error: screenshot is not available in this build\n0 passed, 0 failed\n"},
     };
@@ -368,6 +372,128 @@ TEST_F(ScriptDriverTest, TimeScaleAndVolumeChecks) {
         "expect volume == 0\n"
         "expect volume > 0.5\n");
     EXPECT_EQ(out, "rig.script:4: expect failed: expect volume > 0.5: expected > 0.5, found 0\n3 passed, 1 failed\n");
+}
+
+// The runtime delivers the simulated network's events each frame, and the driver's ads lines act on it.
+class ScriptDriverAdsTest : public ScriptDriverTest {
+protected:
+    void SetUp() override {
+        ScriptDriverTest::SetUp();
+        ads.setClock([this] { return runtime.clock().realTime(); });
+        runtime.setAdNetwork(&ads);
+        adNetwork = &ads;
+    }
+    void TearDown() override { runtime.setAdNetwork(nullptr); }
+
+    SimulatedAdNetwork ads;
+};
+
+TEST_F(ScriptDriverAdsTest, AdsLinesThatCannotMeanAnythingAreErrors) {
+    const std::pair<const char*, const char*> refused[] = {
+        {"ads", "expected ads online, ads offline, ads fill on, ads fill off, ads failshow, ads reward, ads close or "
+                "ads latereward"},
+        {"ads fill maybe", "expected ads online, ads offline, ads fill on, ads fill off, ads failshow, ads reward, "
+                           "ads close or ads latereward"},
+        {"expect ads.bogus == 1", "the ad network has no field \"bogus\" (it has banner, interstitials, rewardeds, "
+                                  "loads, lastRequest, initializations, showing, mediationConsent, online and fill)"},
+        {"print ads.Banner", "the ad network has no field \"Banner\" (it has banner, interstitials, rewardeds, loads, "
+                             "lastRequest, initializations, showing, mediationConsent, online and fill)"},
+        {"expect ads == 1", "expected ads.FIELD"},
+        {"print ads", "expected ads.FIELD"},
+        {"expect ads.loads 1", "expected expect ads.FIELD OP VALUE"},
+        {"expect ads.loads == 1.5", "ads.loads is a whole number, not 1.5"},
+        {"expect ads.loads contains 1", "\"contains\" is not a comparison (== != < <= > >=)"},
+        {"expect ads.banner == shown", "ads.banner is visible or hidden, not shown"},
+        {"expect ads.banner < visible", "ads.banner compares only by == and !="},
+        {"expect ads.lastRequest == \"npa\"", "ads.lastRequest is npa, personalised or none, not \"npa\""},
+        {"expect ads.mediationConsent == yes", "ads.mediationConsent is none, true or false, not yes"},
+        {"expect ads.online == 1", "ads.online is true or false, not 1"},
+    };
+    for (auto& [script, message] : refused) {
+        EXPECT_EQ(run(script), "rig.script:1: error: " + std::string(message) + "\n0 passed, 0 failed\n") << script;
+        EXPECT_EQ(code, 2) << script;
+    }
+}
+
+TEST_F(ScriptDriverAdsTest, ConditionsAndCountersAsTheGameLeftThem) {
+    std::string out = run(
+        "expect ads.loads == 0\n"
+        "expect ads.lastRequest == none\n"
+        "expect ads.mediationConsent == none\n"
+        "ads offline\n"
+        "ads fill off\n"
+        "expect ads.online == false\n"
+        "expect ads.fill != true\n"
+        "ads online\n"
+        "ads fill on\n"
+        "print ads.online\n"
+        "print ads.fill\n");
+    EXPECT_EQ(out, "ads.online = true\nads.fill = true\n5 passed, 0 failed\n");
+
+    // As the game asks: consent given, a non-personalised banner request, then a personalised one.
+    ads.initialize([](const AdInitStatus&) {});
+    ads.setMediationConsent(true);
+    auto banner = ads.createBanner("trailhaul-local-test-banner", AdSize::SmartBanner, AdPosition::Bottom);
+    banner->show();
+    banner->loadAd(AdRequestBuilder().addExtra("npa", "1").build());
+    out = run(
+        "expect ads.lastRequest == npa\n"
+        "expect ads.mediationConsent == true\n"
+        "expect ads.initializations == 1\n"
+        "expect ads.banner == hidden\n"  // not loaded yet
+        "wait 0.5\n"
+        "expect ads.banner == visible\n"
+        "expect ads.banner == hidden\n"
+        "expect ads.loads >= 2\n"
+        "print ads.banner\n"
+        "print ads.lastRequest\n");
+    EXPECT_EQ(out,
+              "rig.script:7: expect failed: expect ads.banner == hidden: expected hidden, found visible\n"
+              "rig.script:8: expect failed: expect ads.loads >= 2: expected >= 2, found 1\n"
+              "ads.banner = visible\n"
+              "ads.lastRequest = npa\n"
+              "5 passed, 2 failed\n");
+    banner->loadAd(AdRequest{});
+    EXPECT_EQ(run("expect ads.lastRequest == personalised\nexpect ads.loads == 2\n"), "2 passed, 0 failed\n");
+}
+
+TEST_F(ScriptDriverAdsTest, ThePlayersDoingReachesTheHandlersBeforeTheNextLine) {
+    // A game that shows its rewarded ad as soon as it is loaded, and pays a honk for each reward.
+    TestRig& rig = truckRig();
+    auto rewarded = ads.createRewarded("trailhaul-local-test-rewarded");
+    std::vector<std::string> heard;
+    rewarded->onAdLoaded.attach(this, [&] { rewarded->show(); });
+    rewarded->onUserEarnedReward.attach(this, [&](const AdReward&) { rig.Honk(); });
+    rewarded->onAdClosed.attach(this, [&] { heard.push_back("closed at frame " + std::to_string(rig.frames)); });
+    rewarded->onAdFailedToShow.attach(this, [&](const std::string& m) { heard.push_back(m); });
+    rewarded->loadAd(AdRequest{});
+    std::string out = run(
+        "wait 0.5\n"
+        "expect ads.rewardeds == 1\n"
+        "expect ads.showing == 1\n"
+        "ads reward\n"
+        "expect TestRig.honks == 1\n"
+        "expect ads.showing == 0\n"
+        "ads latereward\n"
+        "expect TestRig.honks == 2\n"  // the game's handler was left attached: it pays again
+        "ads failshow\n"
+        "call TestRig.Honk\n");
+    EXPECT_EQ(out, "5 passed, 0 failed\n");
+    EXPECT_EQ(heard, std::vector<std::string>{"closed at frame 30"});
+
+    rewarded->loadAd(AdRequest{});
+    out = run(
+        "wait 0.5\n"
+        "frames 1\n"  // the show asked in the loaded handler reports with the next frame
+        "expect ads.rewardeds == 1\n"  // the armed show failed
+        "expect ads.showing == 0\n");
+    EXPECT_EQ(out, "2 passed, 0 failed\n");
+    EXPECT_EQ(heard, (std::vector<std::string>{"closed at frame 30", "the ad could not be shown"}));
+
+    rewarded->loadAd(AdRequest{});
+    run("wait 0.5\nads close\nexpect ads.showing == 0\nexpect TestRig.honks == 3\n");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(heard.back(), "closed at frame 91");
 }
 
 TEST_F(ScriptDriverTest, UnreadableScriptFileIsAnError) {
