@@ -66,7 +66,11 @@ struct AdWorld {
         live.runtime.setSettings(&settings);
         live.runtime.setAdNetwork(&network);
     }
-    void start(const char* scene) { live.loadSceneText(scene, dir.path().string(), "Ads.json"); }
+    // The file is named after the scene it holds, as the loader wants.
+    void start(const std::string& scene) {
+        const size_t from = scene.find("\"scene\": \"") + 10;
+        live.loadSceneText(scene, dir.path().string(), scene.substr(from, scene.find('"', from) - from) + ".json");
+    }
     void frames(int n) { live.frames(n); }
     void seconds(double s) { live.frames(static_cast<int>(std::ceil(s * 60 - 1e-9))); }
     // Initialised, with every first load answered.
@@ -123,7 +127,9 @@ TEST(AdWrapper, TheRecordedConsentDecidesRequestsAndTheMediationFlag) {
         for (const AdLoadRecord& r : w.network.requests()) {
             EXPECT_EQ(r.request.keywords, std::vector<std::string>{"game"});
             EXPECT_EQ(r.request.extras.count("npa") == 1, c.nonPersonalised);
-            if (c.nonPersonalised) EXPECT_EQ(r.request.extras.at("npa"), "1");
+            if (c.nonPersonalised) {
+                EXPECT_EQ(r.request.extras.at("npa"), "1");
+            }
         }
         EXPECT_TRUE(w.network.pauseInBackground());
     }
@@ -220,7 +226,7 @@ TEST(AdWrapper, ARewardedRequestGoesWhereThePlayerIs) {
         w.ready(kLevel);
         Requester r;
         w.wrapper().ShowRewardedAd(r.success(), r.failure());
-        EXPECT_TRUE(AdsManager::instance->UnlockLevelPopup->active());
+        EXPECT_TRUE(AdsManager::instance->UnlockLevelPopup->activeSelf());
         EXPECT_EQ(w.network.rewardedsShown(), 0);
     }
     {
@@ -231,7 +237,7 @@ TEST(AdWrapper, ARewardedRequestGoesWhereThePlayerIs) {
         Requester r;
         w.wrapper().ShowRewardedAd(r.success(), r.failure());
         EXPECT_EQ(r.failures, 1);
-        EXPECT_FALSE(AdsManager::instance->UnlockLevelPopup->active());
+        EXPECT_FALSE(AdsManager::instance->UnlockLevelPopup->activeSelf());
         EXPECT_TRUE(w.logged("Rewarded ad is not ready yet"));
     }
     {
@@ -241,7 +247,7 @@ TEST(AdWrapper, ARewardedRequestGoesWhereThePlayerIs) {
         Requester r;
         w.wrapper().ShowRewardedAd(r.success(), r.failure());
         EXPECT_EQ(w.network.rewardedsShown(), 0);
-        EXPECT_FALSE(AdsManager::instance->UnlockLevelPopup->active());
+        EXPECT_FALSE(AdsManager::instance->UnlockLevelPopup->activeSelf());
         EXPECT_EQ(r.successes + r.failures, 0);
     }
 }
@@ -283,16 +289,17 @@ TEST(AdWrapper, AFailedShowReachesTheFailureAndLoadsAFreshVideo) {
 }
 
 TEST(AdWrapper, StartNamesThePackageAndRateUsOpensItsStorePage) {
-    AdWorld w;
-    w.start(R"({ "scene": "AdsTest", "objects": [ { "name": "Wrapper", "components": [
-        { "type": "MobAdsNetwork", "fields": { "PackageName": "com.example.trucks" } } ] } ] })");
-    w.frames(1);
-    EXPECT_TRUE(w.logged("Package Name IS :com.example.trucks"));
-    w.wrapper().RateUs();
-    ASSERT_EQ(w.app.openedUrls().size(), 1u);
-    EXPECT_EQ(w.app.openedUrls()[0], w.settings.storePagePrefix + "com.example.trucks");
-
-    AdWorld unnamed;
+    {
+        AdWorld w;
+        w.start(R"({ "scene": "AdsTest", "objects": [ { "name": "Wrapper", "components": [
+            { "type": "MobAdsNetwork", "fields": { "PackageName": "com.example.trucks" } } ] } ] })");
+        w.frames(1);
+        EXPECT_TRUE(w.logged("Package Name IS :com.example.trucks"));
+        w.wrapper().RateUs();
+        ASSERT_EQ(w.app.openedUrls().size(), 1u);
+        EXPECT_EQ(w.app.openedUrls()[0], w.settings.storePagePrefix + "com.example.trucks");
+    }
+    AdWorld unnamed;  // one run at a time: the first run's wrapper would make this one a copy
     unnamed.start(R"({ "scene": "AdsTest", "objects": [ { "name": "Wrapper", "components": [
         { "type": "MobAdsNetwork", "fields": { "PackageName": "" } } ] } ] })");
     unnamed.frames(1);
@@ -329,29 +336,32 @@ TEST(AdPlacements, NothingIsWrittenToTheConsentKey) {
         w.seconds(1);
         EXPECT_TRUE(MobAdsNetwork::instance->initialized);  // the placements start the ads
         EXPECT_EQ(w.prefs.hasKey(keys::ConsentSet), stored.has_value());
-        if (stored) EXPECT_EQ(w.prefs.getInt(keys::ConsentSet), *stored);
+        if (stored) {
+            EXPECT_EQ(w.prefs.getInt(keys::ConsentSet), *stored);
+        }
     }
 }
 
 TEST(AdPlacements, TheRewardAndTheClaimNeedALevelBeingPlayed) {
-    AdWorld w;
-    w.ready(kMenu);
-    AdsManager& a = *AdsManager::instance;
-    a.ShowRewardedAd();
-    EXPECT_FALSE(a.OnFailReward);  // no level: the reward would grant nothing
-    a.OnFailReward = true;
-    a.RewardSuccessfull();
-    EXPECT_FALSE(a.YourRewardIsHere->active());
-    a.YourRewardIsHere->setActive(true);
-    a.Claim();
-    EXPECT_TRUE(a.YourRewardIsHere->active());  // the level has gone: the panel stays open
-
+    {
+        AdWorld w;
+        w.ready(kMenu);
+        AdsManager& a = *AdsManager::instance;
+        a.ShowRewardedAd();
+        EXPECT_FALSE(a.OnFailReward);  // no level: the reward would grant nothing
+        a.OnFailReward = true;
+        a.RewardSuccessfull();
+        EXPECT_FALSE(a.YourRewardIsHere->activeSelf());
+        a.YourRewardIsHere->setActive(true);
+        a.Claim();
+        EXPECT_TRUE(a.YourRewardIsHere->activeSelf());  // the level has gone: the panel stays open
+    }
     AdWorld level;
     level.network.setFill(false);
     level.ready(kLevel);
     AdsManager::instance->ShowRewardedAd();
     EXPECT_TRUE(AdsManager::instance->OnFailReward);  // set even with no video to show
-    EXPECT_FALSE(AdsManager::instance->UnlockLevelPopup->active());
+    EXPECT_FALSE(AdsManager::instance->UnlockLevelPopup->activeSelf());
 }
 
 const char* kTwoVideos = R"({ "scene": "AdsTest", "objects": [
@@ -359,25 +369,26 @@ const char* kTwoVideos = R"({ "scene": "AdsTest", "objects": [
   { "name": "Second", "components": [ { "type": "RewardedVideo", "fields": { "activeScene": "Selection" } } ] } ] })";
 
 TEST(StandAloneVideo, TheFirstCopyLoadsTheRunsOneAdASecondAfterItStarts) {
-    AdWorld w;
-    w.start(kTwoVideos);
-    w.frames(1);
-    auto& second = *w.live.runtime.find("Second")->getComponent<RewardedVideo>();
-    second.ShowRewardedAd();
-    EXPECT_TRUE(w.logged("Rewarded ad is not ready yet"));
-    w.seconds(0.9);
-    EXPECT_EQ(w.network.loads(), 0);
-    w.seconds(0.7);
-    ASSERT_EQ(w.units(AdKind::Rewarded), std::vector<std::string>{w.settings.rewardedId});
-    EXPECT_TRUE(w.network.requests()[0].request.extras.empty());  // never the non-personalised extra
-    second.ShowRewardedAd();
-    EXPECT_EQ(w.network.rewardedsShown(), 1);
-    w.network.rewardShowing();
-    w.network.deliverEvents();
-    EXPECT_TRUE(w.logged("onSuccess: GP"));  // the first copy's line, whoever showed it
-    w.seconds(2);
-    EXPECT_EQ(w.network.loads(), 1);  // nothing loads a second ad
-
+    {
+        AdWorld w;
+        w.start(kTwoVideos);
+        w.frames(1);
+        auto& second = *w.live.runtime.find("Second")->getComponent<RewardedVideo>();
+        second.ShowRewardedAd();
+        EXPECT_TRUE(w.logged("Rewarded ad is not ready yet"));
+        w.seconds(0.9);
+        EXPECT_EQ(w.network.loads(), 0);
+        w.seconds(0.7);
+        ASSERT_EQ(w.units(AdKind::Rewarded), std::vector<std::string>{w.settings.rewardedId});
+        EXPECT_TRUE(w.network.requests()[0].request.extras.empty());  // never the non-personalised extra
+        second.ShowRewardedAd();
+        EXPECT_EQ(w.network.rewardedsShown(), 1);
+        w.network.rewardShowing();
+        w.network.deliverEvents();
+        EXPECT_TRUE(w.logged("onSuccess: GP"));  // the first copy's line, whoever showed it
+        w.seconds(2);
+        EXPECT_EQ(w.network.loads(), 1);  // nothing loads a second ad
+    }
     // The first copy gone before its second is up: no copy loads anything for the rest of the run.
     AdWorld early;
     early.start(kTwoVideos);
