@@ -20,6 +20,7 @@
 #include "platform/app_services.h"
 #include "platform/log.h"
 #include "platform/preference_store.h"
+#include "platform/reflection.h"
 #include "platform/settings.h"
 #include "platform/simulated_ad_network.h"
 #include "tests/test_support.h"
@@ -185,6 +186,13 @@ TEST(AdWrapper, InterstitialUnitsAreUsedInTurnAfterEveryFailureAndClose) {
     w.wrapper().LoadInterstitial();
     EXPECT_EQ(w.wrapper().interstitialCounter, 0);
     EXPECT_EQ(w.units(AdKind::Interstitial).back(), "unit-a");
+
+    // Both forms are reachable by name, told apart by their arguments: a unit, or the next in turn.
+    ASSERT_TRUE(callOperation(w.wrapper(), "LoadInterstitial", {OpArg{int32_t{2}}}));
+    EXPECT_EQ(w.units(AdKind::Interstitial).back(), "unit-c");
+    EXPECT_EQ(w.wrapper().interstitialCounter, 0);
+    ASSERT_TRUE(callOperation(w.wrapper(), "LoadInterstitial", {}));
+    EXPECT_EQ(w.units(AdKind::Interstitial).back(), "unit-b");
 }
 
 TEST(AdWrapper, AnEmptyUnitListTurnsInterstitialsOffWithOneLine) {
