@@ -1,4 +1,5 @@
 #include "platform/animator.h"
+#include "platform/camera.h"
 #include "platform/light.h"
 #include "platform/mesh_renderer.h"
 #include "platform/particle_emitter.h"
@@ -37,6 +38,10 @@ void registerSceneVisualTypes() {
         .op("Play", &Animator::Play)
         .namedValues(&Animator::getNamed, &Animator::setNamed);
 
+    registerComponent<Camera>("Camera")
+        .field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClip", &Camera::nearClip)
+        .field("farClip", &Camera::farClip);
     registerComponent<Light>("Light")
         .field("color", &Light::color)
         .field("intensity", &Light::intensity)

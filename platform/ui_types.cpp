@@ -1,6 +1,8 @@
 #include "platform/key_event.h"
+#include "platform/object_switch.h"
 #include "platform/platform_types.h"
 #include "platform/reflection.h"
+#include "platform/scene_loader.h"
 #include "platform/ui_button.h"
 #include "platform/ui_fade_group.h"
 #include "platform/ui_image.h"
@@ -46,6 +48,8 @@ void registerUiTypes() {
         .field("anchorMin", &UiRect::anchorMin)
         .field("anchorMax", &UiRect::anchorMax)
         .field("pivot", &UiRect::pivot);
+    registerComponent<ObjectSwitch>("ObjectSwitch").op("Show", &ObjectSwitch::Show).op("Hide", &ObjectSwitch::Hide);
+    registerComponent<SceneLoader>("SceneLoader").op("LoadScene", &SceneLoader::LoadScene);
 }
 
 }  // namespace th
