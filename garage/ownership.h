@@ -27,6 +27,7 @@ bool hasPrevious(int32_t index);
 
 // Shows or hides an object; a missing one ends the calling callback like any missing reference.
 void show(const Ref<SceneObject>& object, bool shown);
+void show(SceneObject& object, bool shown);
 
 }  // namespace ownership
 }  // namespace th

@@ -55,6 +55,7 @@ public:
     Ref<Button> Play;                     // only ever hidden here
     static inline bool HasWatchedVideo = false;  // a video has paid in this run
     static inline Ref<StoreManager> instance;
+    bool isback = false;  // the back key has been acted on since the store was shown (the store's own)
 
     void Next();
     void Previous();
@@ -77,7 +78,6 @@ public:
     void onFrame() override;
 
 private:
-    friend void registerGarageTypes();
     // Items, held within ModelSpecs so no record is read past its end.
     int32_t count() const;
     const ModelCharacteristics& current() const;
@@ -85,8 +85,6 @@ private:
     void showBrowseControls();
     void showCash();
     void fillBars();
-
-    bool isback = false;  // the back key has been acted on since the store was shown
 };
 
 }  // namespace th

@@ -1,0 +1,132 @@
+#include "garage/jet_selection.h"
+
+#include <algorithm>
+
+#include "frontend/main_menu_controller.h"
+#include "garage/camera_glide.h"
+#include "garage/ownership.h"
+#include "levelplay/saved_keys.h"
+#include "platform/camera.h"
+#include "platform/log.h"
+#include "platform/preference_store.h"
+#include "platform/runtime.h"
+#include "platform/scene_object.h"
+#include "platform/ui_button.h"
+
+namespace th {
+
+namespace {
+
+void setInteractable(const Ref<SceneObject>& holder, bool interactable) {
+    Button* button = holder->getComponent<Button>();
+    if (button) button->interactable = interactable;
+}
+
+}  // namespace
+
+int32_t JetSelection::count() const { return Items; }
+
+void JetSelection::onEnable() {
+    runtime().clock().setTimeScale(1);
+    PreferenceStore& prefs = runtime().prefs();
+    ownership::ownFirst(prefs);
+    ownership::show(Play->object(), false);
+    if (ownership::owned(prefs, arrayIndex)) {
+        ownership::show(buyButton, false);
+        ownership::show(selectButton, true);
+    }
+    setBrowseControls();
+}
+
+void JetSelection::onFrame() {
+    if (arrayIndex < 0 || arrayIndex >= static_cast<int32_t>(ModelSpecs.size())) return;
+    glideToward(StoreCamera->object(), ModelSpecs[arrayIndex].itemPos, cameraOffset, runtime().clock().deltaTime());
+}
+
+void JetSelection::Next() {
+    BtnSoundControl();
+    PreferenceStore& prefs = runtime().prefs();
+    logInfo("Next" + std::to_string(prefs.getInt(keys::Level_Number)));
+    if (arrayIndex < count() - 1) {
+        ++arrayIndex;
+        if (ownership::owned(prefs, arrayIndex)) {
+            ownership::show(buyButton, false);
+            ownership::show(selectButton, true);
+            // Onto the equipped model the marker and play control stay as they were.
+            if (prefs.getInt(keys::EquipedItem) != arrayIndex) {
+                ownership::show(selectedButton, false);
+                ownership::show(Play->object(), false);
+            }
+        } else {
+            showNotOwned();
+        }
+    }
+    setBrowseControls();
+}
+
+void JetSelection::Previous() {
+    BtnSoundControl();
+    if (arrayIndex > 0) {
+        --arrayIndex;
+        if (ownership::owned(runtime().prefs(), arrayIndex)) {
+            ownership::show(buyButton, false);
+            ownership::show(selectButton, true);
+        } else {
+            showNotOwned();
+        }
+    }
+    setBrowseControls();
+}
+
+void JetSelection::showNotOwned() {
+    ownership::show(buyButton, true);
+    ownership::show(selectButton, false);
+    ownership::show(selectedButton, false);
+    ownership::show(Play->object(), false);
+}
+
+void JetSelection::setBrowseControls() {
+    setInteractable(nextButton, ownership::hasNext(arrayIndex, count()));
+    setInteractable(previousButton, ownership::hasPrevious(arrayIndex));
+}
+
+void JetSelection::Buy() {
+    BtnSoundControl();
+    if (runtime().prefs().getInt(keys::Level_Number) >= UnlockLevel)
+        ownership::show(ConfirmBuy, true);
+    else
+        ownership::show(NECMessage, true);
+    ownership::show(hud, false);
+}
+
+void JetSelection::Yes() {
+    BtnSoundControl();
+    runtime().prefs().setInt(keys::buyItem(arrayIndex), 1);
+    ownership::show(buyButton, false);
+    ownership::show(selectButton, true);
+    ownership::show(selectedButton, false);
+    ownership::show(ConfirmBuy, false);
+    ownership::show(hud, true);
+}
+
+void JetSelection::No() {
+    BtnSoundControl();
+    ownership::show(hud, true);
+    ownership::show(ConfirmBuy, false);
+}
+
+void JetSelection::OKButton() {
+    BtnSoundControl();
+    ownership::show(NECMessage, false);
+    ownership::show(hud, true);
+}
+
+void JetSelection::Select() {
+    BtnSoundControl();
+    PreferenceStore& prefs = runtime().prefs();
+    if (ownership::owned(prefs, arrayIndex)) prefs.setInt(keys::EquipedItem, arrayIndex);
+}
+
+void JetSelection::BtnSoundControl() { MainMenuController::instance->buttonClick(); }
+
+}  // namespace th

@@ -1,0 +1,174 @@
+#include "garage/store_manager.h"
+
+#include <algorithm>
+
+#include "ads/mob_ads_network.h"
+#include "frontend/main_menu_controller.h"
+#include "garage/camera_glide.h"
+#include "garage/ownership.h"
+#include "levelplay/saved_keys.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/preference_store.h"
+#include "platform/runtime.h"
+#include "platform/scene_object.h"
+#include "platform/ui_button.h"
+#include "platform/ui_image.h"
+#include "platform/ui_text_label.h"
+
+namespace th {
+
+int32_t StoreManager::count() const {
+    return std::clamp<int32_t>(Items, 0, static_cast<int32_t>(ModelSpecs.size()));
+}
+
+const ModelCharacteristics& StoreManager::current() const { return ModelSpecs.at(arrayIndex); }
+
+void StoreManager::onEnable() {
+    instance = this;
+    if (HasWatchedVideo) ownership::show(videoButton, false);
+    MainMenuController::instance->IsCarSelection = true;
+    isback = false;
+    runtime().clock().setTimeScale(1);
+    showCash();
+    PreferenceStore& prefs = runtime().prefs();
+    ownership::ownFirst(prefs);
+    ownership::show(Play->object(), false);
+    if (arrayIndex >= 0 && arrayIndex < count()) PriceText->text = std::to_string(current().Price);
+    if (ownership::owned(prefs, arrayIndex)) {
+        ownership::show(buyButton, false);
+        ownership::show(selectButton, true);
+    }
+    showBrowseControls();
+}
+
+void StoreManager::onDisable() {
+    // Keeps the menu's back handler quiet for a moment, so the key that closed the store does not
+    // also open the exit confirmation.
+    invoke("ClearCarSelection", 1.0f);
+}
+
+void StoreManager::ClearCarSelection() { MainMenuController::instance->IsCarSelection = false; }
+
+void StoreManager::onFrame() {
+    if (runtime().input().held("Escape") && !isback) {
+        MainMenuController::instance->StoreToMain();
+        isback = true;
+    }
+    if (arrayIndex < 0 || arrayIndex >= count()) return;  // no truck on show: nothing to aim at
+    fillBars();
+    glideToward(StoreCamera->object(), current().itemPos, cameraOffset, runtime().clock().deltaTime());
+}
+
+void StoreManager::fillBars() {
+    const ModelCharacteristics& shown = current();
+    const float stats[3] = {shown.EngineRPM, shown.Speed, shown.Stability};
+    const float t = runtime().clock().deltaTime();
+    for (int k = 0; k < 3; ++k) {
+        Image& bar = *specsSlider.at(k);
+        bar.setFillAmount(lerpClamped(bar.fillAmount(), stats[k] / 100.0f, t));
+    }
+}
+
+void StoreManager::Next() { browse(+1); }
+
+void StoreManager::Previous() { browse(-1); }
+
+void StoreManager::browse(int32_t step) {
+    BtnSoundControl();
+    const int32_t to = ownership::browse(arrayIndex, count(), step);
+    if (to != arrayIndex) {
+        arrayIndex = to;
+        PriceText->text = std::to_string(current().Price);
+        PreferenceStore& prefs = runtime().prefs();
+        if (ownership::owned(prefs, arrayIndex)) {
+            ownership::show(buyButton, false);
+            ownership::show(selectButton, true);
+            // The equipped truck keeps its marker and play control as they were.
+            if (prefs.getInt(keys::EquipedItem) != arrayIndex) {
+                ownership::show(selectedButton, false);
+                ownership::show(Play->object(), false);
+            }
+        } else {
+            ownership::show(buyButton, true);
+            ownership::show(selectButton, false);
+            ownership::show(selectedButton, false);
+            ownership::show(Play->object(), false);
+        }
+    }
+    showBrowseControls();
+}
+
+void StoreManager::showBrowseControls() {
+    ownership::show(nextButton, ownership::hasNext(arrayIndex, count()));
+    ownership::show(previousButton, ownership::hasPrevious(arrayIndex));
+}
+
+void StoreManager::showCash() { totalCashText->text = std::to_string(runtime().prefs().getInt(keys::Cash)); }
+
+void StoreManager::Buy() {
+    BtnSoundControl();
+    if (ownership::affordable(runtime().prefs(), current().Price))
+        Yes();
+    else
+        ownership::show(NECMessage, true);
+}
+
+void StoreManager::Yes() {
+    BtnSoundControl();
+    const ModelCharacteristics& truck = current();
+    PriceText->text = std::to_string(truck.Price);
+    ownership::purchase(runtime().prefs(), arrayIndex, truck.Price);
+    showCash();
+    ownership::show(buyButton, false);
+    ownership::show(selectButton, true);
+    ownership::show(selectedButton, false);
+}
+
+void StoreManager::Select() {
+    BtnSoundControl();
+    PreferenceStore& prefs = runtime().prefs();
+    if (!ownership::owned(prefs, arrayIndex)) return;
+    prefs.setInt(keys::EquipedItem, arrayIndex);
+    MainMenuController::instance->StoreToMain();
+}
+
+void StoreManager::OKButton() {
+    BtnSoundControl();
+    ownership::show(NECMessage, false);
+}
+
+void StoreManager::No() {
+    BtnSoundControl();
+    ownership::show(ConfirmBuy, false);
+}
+
+void StoreManager::BtnSoundControl() { MainMenuController::instance->buttonClick(); }
+
+void StoreManager::WatchVideo() {
+    if (!MobAdsNetwork::instance) {
+        logInfo("StoreManager: no ad network is running; no video can be shown");
+        RewardFailed();
+        return;
+    }
+    MobAdsNetwork::instance->ShowRewardedAd(callbackTo(*this, &StoreManager::RewardSuccessfull, "RewardSuccessfull"),
+                                            callbackTo(*this, &StoreManager::RewardFailed, "RewardFailed"));
+}
+
+void StoreManager::RewardSuccessfull() { invoke("OnVideoComplete", 0.1f); }
+
+void StoreManager::OnVideoComplete() { adReward(); }
+
+void StoreManager::adReward() {
+    keys::addToInt(runtime().prefs(), keys::Cash, VideoReward);
+    showCash();
+    ownership::show(videoButton, false);
+    HasWatchedVideo = true;
+}
+
+void StoreManager::RewardFailed() { ownership::show(CheckInternet, true); }
+
+void StoreManager::Ok_InternetConnection() { ownership::show(CheckInternet, false); }
+
+}  // namespace th
