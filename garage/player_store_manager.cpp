@@ -81,6 +81,11 @@ void playerStoreManager::YNButton(std::string btnName) {
         if (confirmation && !priceReadable_) {
             logError("playerStoreManager: truck " + std::to_string(arrayIndex) +
                      " has no readable price; it is not sold");
+        } else if (confirmation && !ownership::affordable(runtime().prefs(), ItemPrice)) {
+            // The confirmation was opened for a truck the balance covered; the truck or the balance
+            // has changed since, and the coins must never go below zero.
+            ownership::show(NECMessage, true);
+            confirmation = false;
         } else if (confirmation) {
             ItemPrices.at(arrayIndex)->setEnabled(false);
             ownership::show(ItemPricesImages.at(arrayIndex), false);

@@ -193,6 +193,21 @@ TEST_F(TruckStore, APurchaseNeedsTheWholePriceAndSpendsItOnce) {
     }
 }
 
+TEST_F(TruckStore, AConfirmationLeftOpenWhileBrowsingNeverTakesTheBalanceBelowZero) {
+    prefs.setInt(keys::Cash, 600);
+    open();
+    store().BtnController("Next");
+    store().BtnController("Buy");
+    ASSERT_TRUE(shown("Confirm"));
+    store().BtnController("Next");  // 900 coins: more than the balance
+    store().YNButton("Yes");
+    EXPECT_FALSE(ownership::owned(prefs, 2));
+    EXPECT_EQ(prefs.getInt(keys::Cash), 600);
+    EXPECT_TRUE(shown("NEC"));
+    EXPECT_FALSE(shown("Confirm"));
+    EXPECT_FALSE(store().confirmation);
+}
+
 TEST_F(TruckStore, TheTruckShownAtStartCostsThePriceTheSceneGaveIt) {
     prefs.setInt(keys::Cash, 300);
     open(1, 250);
