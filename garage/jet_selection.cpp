@@ -127,6 +127,8 @@ void JetSelection::Select() {
     if (ownership::owned(prefs, arrayIndex)) prefs.setInt(keys::EquipedItem, arrayIndex);
 }
 
-void JetSelection::BtnSoundControl() { MainMenuController::instance->buttonClick(); }
+void JetSelection::BtnSoundControl() {
+    if (MainMenuController* menu = MainMenuController::instance.get()) menu->buttonClick();
+}
 
 }  // namespace th

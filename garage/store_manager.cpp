@@ -28,7 +28,7 @@ const ModelCharacteristics& StoreManager::current() const { return ModelSpecs.at
 void StoreManager::onEnable() {
     instance = this;
     if (HasWatchedVideo) ownership::show(videoButton, false);
-    MainMenuController::instance->IsCarSelection = true;
+    if (MainMenuController* menu = MainMenuController::instance.get()) menu->IsCarSelection = true;
     isback = false;
     runtime().clock().setTimeScale(1);
     showCash();
@@ -49,11 +49,13 @@ void StoreManager::onDisable() {
     invoke("ClearCarSelection", 1.0f);
 }
 
-void StoreManager::ClearCarSelection() { MainMenuController::instance->IsCarSelection = false; }
+void StoreManager::ClearCarSelection() {
+    if (MainMenuController* menu = MainMenuController::instance.get()) menu->IsCarSelection = false;
+}
 
 void StoreManager::onFrame() {
     if (runtime().input().held("Escape") && !isback) {
-        MainMenuController::instance->StoreToMain();
+        backToMenu();
         isback = true;
     }
     if (arrayIndex < 0 || arrayIndex >= count()) return;  // no truck on show: nothing to aim at
@@ -131,7 +133,7 @@ void StoreManager::Select() {
     PreferenceStore& prefs = runtime().prefs();
     if (!ownership::owned(prefs, arrayIndex)) return;
     prefs.setInt(keys::EquipedItem, arrayIndex);
-    MainMenuController::instance->StoreToMain();
+    backToMenu();
 }
 
 void StoreManager::OKButton() {
@@ -144,7 +146,13 @@ void StoreManager::No() {
     ownership::show(ConfirmBuy, false);
 }
 
-void StoreManager::BtnSoundControl() { MainMenuController::instance->buttonClick(); }
+void StoreManager::BtnSoundControl() {
+    if (MainMenuController* menu = MainMenuController::instance.get()) menu->buttonClick();
+}
+
+void StoreManager::backToMenu() {
+    if (MainMenuController* menu = MainMenuController::instance.get()) menu->StoreToMain();
+}
 
 void StoreManager::WatchVideo() {
     if (!MobAdsNetwork::instance) {

@@ -85,6 +85,8 @@ private:
     void showBrowseControls();
     void showCash();
     void fillBars();
+    // The menu controller is the scene's: without one the store clicks silently and stays up.
+    void backToMenu();
 };
 
 }  // namespace th
