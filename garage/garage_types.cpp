@@ -1,5 +1,6 @@
 #include "garage/garage_types.h"
 
+#include "garage/rg_rotate_around.h"
 #include "garage/store_manager.h"
 #include "platform/reflection.h"
 
@@ -11,6 +12,7 @@ void registerGarageTypes() {
     done = true;
 
     registerComponent<StoreManager>("StoreManager").staticField("instance", &StoreManager::instance);
+    registerOrbitCameraType();
 }
 
 }  // namespace th
