@@ -103,7 +103,8 @@ std::string shown(const Evaluation& e) {
 struct ScriptDriver::Command {
     enum class Kind {
         Scene, Frames, Call, Set, Expect, ExpectPref, ExpectNoPref, ExpectScene, ExpectTimeScale, ExpectVolume,
-        ExpectLog, ExpectNoLog, Print, PrefInt, PrefFloat, PrefClear, Key, Tap, Move, Ads, ExpectAds, PrintAds
+        ExpectLog, ExpectNoLog, Print, PrefInt, PrefFloat, PrefClear, Key, Tap, Move, Ads, ExpectAds, PrintAds,
+        Pointer, Touch
     };
     Kind kind = Kind::Frames;
     int line = 0;
@@ -115,6 +116,8 @@ struct ScriptDriver::Command {
     std::vector<Literal> args;
     int64_t frames = 0;
     bool down = false;
+    Vec2 point;          // pointer and touch: screen pixels
+    int32_t finger = 0;  // touch: the finger's id
 };
 
 namespace {
@@ -147,6 +150,46 @@ bool compareOp(const std::string& token, CompareOp& op, std::string& error, bool
 bool notAvailable(const std::string& what, std::string& error) {
     error = what + " is not available in this build";
     return false;
+}
+
+// ----- the pointer and the touch screen -----
+
+// A screen coordinate in pixels; generous bounds, as a window edition's screen can be large.
+bool pixelOf(const std::string& token, float& out, std::string& error) {
+    Literal l;
+    if (!numberLiteral(token, l, error)) return false;
+    double v = numberOf(l.value);
+    if (!(std::fabs(v) <= 1e6)) {
+        error = "a screen position is within a million pixels, not " + token;
+        return false;
+    }
+    out = static_cast<float>(v);
+    return true;
+}
+
+bool parsePointer(const std::vector<std::string>& t, Command& c, std::string& error) {
+    const char* form = "pointer down X Y, pointer move X Y or pointer up X Y";
+    if (t.size() != 4 || (t[1] != "down" && t[1] != "move" && t[1] != "up")) return usage(form, error);
+    c.kind = Kind::Pointer;
+    c.name = t[1];
+    return pixelOf(t[2], c.point.x, error) && pixelOf(t[3], c.point.y, error);
+}
+
+bool parseTouch(const std::vector<std::string>& t, Command& c, std::string& error) {
+    const char* form = "touch down ID X Y, touch move ID X Y or touch up ID";
+    if (t.size() < 3 || (t[1] != "down" && t[1] != "move" && t[1] != "up")) return usage(form, error);
+    if (t.size() != (t[1] == "up" ? 3u : 5u)) return usage(form, error);
+    c.kind = Kind::Touch;
+    c.name = t[1];
+    Literal id;
+    if (!parseLiteral(t[2], id, error)) return false;
+    if (id.path || id.value.kind != Value::Kind::Int || id.value.integer < 0 || id.value.integer > INT32_MAX) {
+        error = "a finger's id is a whole number from 0, not " + t[2];
+        return false;
+    }
+    c.finger = static_cast<int32_t>(id.value.integer);
+    if (c.name == "up") return true;
+    return pixelOf(t[3], c.point.x, error) && pixelOf(t[4], c.point.y, error);
 }
 
 // ----- the simulated ad network -----
@@ -441,6 +484,8 @@ bool parseCommand(const std::vector<std::string>& t, Command& c, std::string& er
         c.kind = Kind::Move;
         return parseMemberPath(t[1], c.path, error) && parseMemberPath(t[3], c.other, error);
     }
+    if (verb == "pointer") return parsePointer(t, c, error);
+    if (verb == "touch") return parseTouch(t, c, error);
     if (verb == "drive" || verb == "screenshot") return notAvailable(verb, error);
     error = "unknown command \"" + verb + "\"";
     return false;
@@ -588,6 +633,8 @@ bool ScriptDriver::execute(const Command& c) {
             else
                 runtime_.input().keyUp(c.name);
             return true;
+        case Kind::Pointer: return runPointer(c);
+        case Kind::Touch: return runTouch(c);
         case Kind::Tap: return runTap(c);
         case Kind::Move: return runMove(c);
         case Kind::Ads: return runAds(c);
@@ -751,6 +798,41 @@ bool ScriptDriver::runTap(const Command& c) {
     const bool enabled = button ? button->enabled() : toggle->enabled();
     const char* why = !o->activeInHierarchy() ? "is hidden" : !enabled ? "is disabled" : "is not interactable";
     note(c, std::string(button ? "the button @" : "the toggle @") + o->path() + " " + why + "; nothing was pressed");
+    return true;
+}
+
+// Pointer and touch lines queue their events for the next frame that runs, as the window edition's
+// input arrives between frames. A press or a lift that cannot happen is a mistake in the script.
+bool ScriptDriver::runPointer(const Command& c) {
+    Input& input = runtime_.input();
+    if (c.name == "down") {
+        if (input.pointerHeld()) return error(c, "the pointer is already down");
+        input.pointerDown(c.point);
+    } else if (c.name == "up") {
+        if (!input.pointerHeld()) return error(c, "the pointer is not down");
+        input.pointerUp(c.point);
+    } else {
+        input.pointerMove(c.point);
+    }
+    return true;
+}
+
+bool ScriptDriver::runTouch(const Command& c) {
+    Input& input = runtime_.input();
+    const auto& touches = input.touches();
+    const bool down = std::any_of(touches.begin(), touches.end(),
+                                  [&](const Touch& t) { return t.fingerId == c.finger && !t.ended; });
+    const std::string finger = "finger " + std::to_string(c.finger);
+    if (c.name == "down") {
+        if (down) return error(c, finger + " is already down");
+        input.touchDown(c.finger, c.point);
+        return true;
+    }
+    if (!down) return error(c, finger + " is not down");
+    if (c.name == "move")
+        input.touchMove(c.finger, c.point);
+    else
+        input.touchUp(c.finger);
     return true;
 }
 

@@ -71,6 +71,8 @@ private:
     bool runSet(const Command& c);
     bool runTap(const Command& c);
     bool runMove(const Command& c);
+    bool runPointer(const Command& c);
+    bool runTouch(const Command& c);
     bool runScene(const Command& c);
     bool runAds(const Command& c);
     bool runExpectAds(const Command& c);

@@ -2,6 +2,7 @@
 
 #include "garage/jet_selection.h"
 #include "garage/player_store_manager.h"
+#include "garage/rg_rotate_around.h"
 #include "garage/store_manager.h"
 #include "platform/audio_source.h"
 #include "platform/camera.h"
@@ -135,6 +136,7 @@ void registerGarageTypes() {
     registerTruckStore();
     registerItemStore();
     registerModelSelection();
+    registerOrbitCameraType();
 }
 
 }  // namespace th

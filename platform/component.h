@@ -1,10 +1,12 @@
 #pragma once
 // Base of every behaviour attached to a scene object. The runtime calls the callbacks in this order:
 // onCreate and onEnable when the object first becomes active (on load or later activation), onStart once
-// before the first frame, then onPhysicsStep and trigger callbacks in each fixed step, onFrame, onLateFrame;
-// onDisable when deactivated or disabled, onDestroy when destroyed.
+// before the first frame, then onPhysicsStep and trigger callbacks in each fixed step, onFrame, onLateFrame,
+// then onPointerEvent for each press, drag or release of the frame; onDisable when deactivated or
+// disabled, onDestroy when destroyed.
 #include <string>
 
+#include "platform/input.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
 
@@ -31,6 +33,7 @@ public:
     virtual void onTriggerExit(Collider& /*other*/) {}
     virtual void onFrame() {}
     virtual void onLateFrame() {}
+    virtual void onPointerEvent(const PointerEvent& /*event*/) {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
 

@@ -94,7 +94,7 @@ struct ComponentType {
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
     bool (*isInstance)(const Component*) = nullptr;
     // Which per-step callbacks the type overrides, so the frame loop visits only those components.
-    bool hasPhysicsStep = true, hasFrame = true, hasLateFrame = true;
+    bool hasPhysicsStep = true, hasFrame = true, hasLateFrame = true, hasPointerEvent = true;
     std::vector<FieldDesc> fields;
     std::vector<OpDesc> ops;
     // Values a component keeps by name rather than in fields (mixer parameters, animator parameters,
@@ -386,6 +386,8 @@ ComponentBuilder<T> registerComponent(std::string name) {
     type.hasPhysicsStep = !std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>;
     type.hasFrame = !std::is_same_v<decltype(&T::onFrame), void (Component::*)()>;
     type.hasLateFrame = !std::is_same_v<decltype(&T::onLateFrame), void (Component::*)()>;
+    type.hasPointerEvent =
+        !std::is_same_v<decltype(&T::onPointerEvent), void (Component::*)(const PointerEvent&)>;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         type.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     return ComponentBuilder<T>(type);

@@ -385,6 +385,7 @@ void Runtime::collectFrom(const SceneObject& object) {
         if (t.hasPhysicsStep) callbackLists_[PhysicsPhase].push_back(e);
         if (t.hasFrame) callbackLists_[FramePhase].push_back(e);
         if (t.hasLateFrame) callbackLists_[LateFramePhase].push_back(e);
+        if (t.hasPointerEvent) callbackLists_[PointerPhase].push_back(e);
     }
     for (auto& child : object.children_) collectFrom(*child);
 }
@@ -396,7 +397,8 @@ void Runtime::rebuildCallbackLists() {
     listsVersion_ = structureVersion_;
 }
 
-void Runtime::runCallbacks(Phase phase, void (Component::*callback)(), const char* name) {
+template <class Call>
+void Runtime::runCallbacks(Phase phase, const Call& call, const char* name) {
     // The list is a snapshot in hierarchy order, rebuilt only when objects or components came, went or
     // moved; callbacks may change all that, so each entry is checked before its call.
     if (listsVersion_ != structureVersion_) rebuildCallbackLists();
@@ -408,7 +410,7 @@ void Runtime::runCallbacks(Phase phase, void (Component::*callback)(), const cha
         Component& c = *e.component;
         if (!c.enabledNow_ || !c.object_->activeInHierarchy_) continue;
         try {
-            (c.*callback)();
+            call(c);
         } catch (const MissingReference& err) {
             reportMissingReference(c, name, err);
         } catch (const std::exception& err) {
@@ -417,6 +419,13 @@ void Runtime::runCallbacks(Phase phase, void (Component::*callback)(), const cha
     }
     // Put the list back unless it was rebuilt meanwhile.
     if (listsVersion_ == version && callbackLists_[phase].empty()) callbackLists_[phase].swap(list);
+}
+
+void Runtime::deliverPointerEvents() {
+    // Taken once: events raised while these are delivered wait for the next frame.
+    const std::vector<PointerEvent> events = input_.takePointerEvents();
+    for (const PointerEvent& event : events)
+        runCallbacks(PointerPhase, [&](Component& c) { c.onPointerEvent(event); }, "onPointerEvent");
 }
 
 void Runtime::runPhysics() {
@@ -432,7 +441,7 @@ void Runtime::runPhysics() {
         ++steps;
         clock_.setInPhysicsStep(true);
         runPendingStarts();
-        runCallbacks(PhysicsPhase, &Component::onPhysicsStep, "onPhysicsStep");
+        runCallbacks(PhysicsPhase, [](Component& c) { c.onPhysicsStep(); }, "onPhysicsStep");
         scene_->physics->step(static_cast<float>(step));
         survivors_->physics->step(static_cast<float>(step));
         clock_.setInPhysicsStep(false);
@@ -559,10 +568,11 @@ void Runtime::frame(double realDelta) {
     if (ads_) ads_->deliverEvents();
     runPhysics();
     runPendingStarts();
-    runCallbacks(FramePhase, &Component::onFrame, "onFrame");
+    runCallbacks(FramePhase, [](Component& c) { c.onFrame(); }, "onFrame");
     runRoutines();
     runInvokes();
-    runCallbacks(LateFramePhase, &Component::onLateFrame, "onLateFrame");
+    runCallbacks(LateFramePhase, [](Component& c) { c.onLateFrame(); }, "onLateFrame");
+    deliverPointerEvents();
     flushDestroyed();
     applySceneLoad();
     graveyard_.clear();

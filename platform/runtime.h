@@ -4,7 +4,8 @@
 //
 // One frame: start pending components -> ad network events -> physics steps (0.02 s of scaled time each, accumulated; each
 // step runs onPhysicsStep, simulates and delivers trigger events) -> onFrame -> due routines and delayed
-// calls -> onLateFrame -> deferred destruction -> a requested scene load -> render.
+// calls -> onLateFrame -> the queued pointer events, oldest first, each to every onPointerEvent ->
+// deferred destruction -> a requested scene load -> render.
 #include <functional>
 #include <memory>
 #include <string>
@@ -126,8 +127,10 @@ private:
         Component* component;
         ObjectId object;
     };
-    enum Phase { PhysicsPhase, FramePhase, LateFramePhase, PhaseCount };
-    void runCallbacks(Phase phase, void (Component::*callback)(), const char* name);
+    enum Phase { PhysicsPhase, FramePhase, LateFramePhase, PointerPhase, PhaseCount };
+    template <class Call>
+    void runCallbacks(Phase phase, const Call& call, const char* name);
+    void deliverPointerEvents();
     void rebuildCallbackLists();
     void runRoutines();
     void runInvokes();

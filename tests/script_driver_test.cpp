@@ -276,6 +276,90 @@ TEST_F(ScriptDriverTest, KeysAreHeldUntilReleasedAndPressedOnce) {
     EXPECT_FALSE(runtime.input().held("Escape"));
 }
 
+// What a frame sees of the pointer and the touch screen.
+class HandWatcher : public Component {
+public:
+    void onFrame() override {
+        const Input& in = runtime().input();
+        frames.push_back("x" + std::to_string(int(in.axis("Mouse X") * 10)) + " y" +
+                         std::to_string(int(in.axis("Mouse Y") * 10)) + " touches " + std::to_string(in.touchCount()));
+    }
+    void onPointerEvent(const PointerEvent& e) override {
+        const char* type = e.type == PointerEventType::Press ? "press" : e.type == PointerEventType::Drag ? "drag" : "release";
+        events.push_back(std::string(type) + " " + std::to_string(int(e.position.x)) + "," +
+                         std::to_string(int(e.position.y)) + " at frame " +
+                         std::to_string(runtime().clock().frameCount()));
+    }
+    std::vector<std::string> frames, events;
+};
+
+TEST_F(ScriptDriverTest, PointerAndTouchLinesReachTheNextFrameThatRuns) {
+    static bool registered = false;
+    if (!registered) registerComponent<HandWatcher>("HandWatcher");
+    registered = true;
+    HandWatcher& hand = runtime.find("Hud")->addComponent<HandWatcher>();
+
+    std::string out = run(
+        "pointer move 100 100\n"
+        "frames 1\n"
+        "pointer down 100 100\n"
+        "pointer move 130 80\n"  // dragged 30 across and 20 down in this frame
+        "frames 2\n"
+        "pointer up 130.5 80\n"
+        "frames 1\n");
+    EXPECT_EQ(out, "0 passed, 0 failed\n");
+    EXPECT_EQ(hand.frames, (std::vector<std::string>{"x100 y100 touches 0", "x30 y-20 touches 0",
+                                                     "x0 y0 touches 0", "x0 y0 touches 0"}));
+    EXPECT_EQ(hand.events,
+              (std::vector<std::string>{"press 100,100 at frame 2", "drag 130,80 at frame 2", "release 130,80 at frame 4"}));
+    EXPECT_FALSE(runtime.input().touchDevice());
+
+    hand.frames.clear();
+    hand.events.clear();
+    out = run(
+        "touch down 3 10 10\n"
+        "touch down 4 50 50\n"
+        "frames 1\n"
+        "touch move 3 16 4\n"
+        "touch up 4\n"
+        "frames 1\n"
+        "touch up 3\n"
+        "frames 2\n");
+    EXPECT_EQ(out, "0 passed, 0 failed\n");
+    EXPECT_TRUE(runtime.input().touchDevice());
+    EXPECT_EQ(hand.frames, (std::vector<std::string>{"x0 y0 touches 2", "x0 y0 touches 2", "x0 y0 touches 1",
+                                                     "x0 y0 touches 0"}));
+    EXPECT_EQ(hand.events,
+              (std::vector<std::string>{"press 10,10 at frame 5", "drag 16,4 at frame 6", "release 16,4 at frame 7"}));
+    EXPECT_EQ(runtime.input().touches().size(), 0u);
+}
+
+TEST_F(ScriptDriverTest, PointerAndTouchLinesThatCannotMeanAnythingAreErrors) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"pointer down 10", "expected pointer down X Y, pointer move X Y or pointer up X Y"},
+        {"pointer press 1 2", "expected pointer down X Y, pointer move X Y or pointer up X Y"},
+        {"pointer move left 2", "expected a number, found left"},
+        {"pointer move 1 2e9", "a screen position is within a million pixels, not 2e9"},
+        {"pointer up 1 2", "the pointer is not down"},
+        {"pointer down 1 2\npointer down 1 2", "the pointer is already down"},
+        {"touch down 0 1", "expected touch down ID X Y, touch move ID X Y or touch up ID"},
+        {"touch up 0 1 2", "expected touch down ID X Y, touch move ID X Y or touch up ID"},
+        {"touch tap 0 1 2", "expected touch down ID X Y, touch move ID X Y or touch up ID"},
+        {"touch down -1 1 2", "a finger's id is a whole number from 0, not -1"},
+        {"touch down 1.5 1 2", "a finger's id is a whole number from 0, not 1.5"},
+        {"touch move 7 1 2", "finger 7 is not down"},
+        {"touch up 7", "finger 7 is not down"},
+        {"touch down 7 1 2\ntouch down 7 3 4", "finger 7 is already down"},
+    };
+    for (auto& [script, message] : cases) {
+        std::string out = run(script);
+        EXPECT_NE(out.find(std::string(": error: ") + message + "\n"), std::string::npos) << script << "\n" << out;
+        EXPECT_EQ(code, 2) << script;
+        runtime.input().pointerUp({});
+        runtime.input().touchUp(7);
+    }
+}
+
 TEST_F(ScriptDriverTest, PrefsAreWrittenClearedAndChecked) {
     std::string out = run(
         "pref int \"Coins\" 250\n"
