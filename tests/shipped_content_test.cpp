@@ -25,8 +25,9 @@ TEST(ShippedContent, EverySceneFileLoads) {
             EXPECT_EQ(scene->name, name);
         }
     }
-    EXPECT_TRUE(loader.exists("Splash"));
-    EXPECT_TRUE(loader.exists("GamePlay"));
+    // Every scene the game loads by name ships, the truck store's way on to the levels included.
+    for (const char* name : {"Splash", "MainMenu", "GamePlay", "TruckStore", "LevelSelection"})
+        EXPECT_TRUE(loader.exists(name)) << name;
 }
 
 TEST(ShippedContent, SettingsFileReads) {
