@@ -49,17 +49,7 @@ void JetSelection::Next() {
     logInfo("Next" + std::to_string(prefs.getInt(keys::Level_Number)));
     if (arrayIndex < count() - 1) {
         ++arrayIndex;
-        if (ownership::owned(prefs, arrayIndex)) {
-            ownership::show(buyButton, false);
-            ownership::show(selectButton, true);
-            // Onto the equipped model the marker and play control stay as they were.
-            if (prefs.getInt(keys::EquipedItem) != arrayIndex) {
-                ownership::show(selectedButton, false);
-                ownership::show(Play->object(), false);
-            }
-        } else {
-            showNotOwned();
-        }
+        ownership::showBrowsedOnto(prefs, arrayIndex, controls(), true);
     }
     setBrowseControls();
 }
@@ -68,21 +58,14 @@ void JetSelection::Previous() {
     BtnSoundControl();
     if (arrayIndex > 0) {
         --arrayIndex;
-        if (ownership::owned(runtime().prefs(), arrayIndex)) {
-            ownership::show(buyButton, false);
-            ownership::show(selectButton, true);
-        } else {
-            showNotOwned();
-        }
+        // Backward, an owned model keeps whatever marks it has, equipped or not.
+        ownership::showBrowsedOnto(runtime().prefs(), arrayIndex, controls(), false);
     }
     setBrowseControls();
 }
 
-void JetSelection::showNotOwned() {
-    ownership::show(buyButton, true);
-    ownership::show(selectButton, false);
-    ownership::show(selectedButton, false);
-    ownership::show(Play->object(), false);
+ownership::ActionControls JetSelection::controls() const {
+    return {buyButton, selectButton, selectedButton, Play};
 }
 
 void JetSelection::setBrowseControls() {

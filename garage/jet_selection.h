@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "garage/ownership.h"
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/ref.h"
@@ -53,7 +54,7 @@ public:
 
 private:
     int32_t count() const;
-    void showNotOwned();
+    ownership::ActionControls controls() const;
     void setBrowseControls();
 };
 

@@ -4,6 +4,7 @@
 #include "platform/preference_store.h"
 #include "platform/ref.h"
 #include "platform/scene_object.h"
+#include "platform/ui_button.h"
 
 namespace th::ownership {
 
@@ -27,6 +28,22 @@ int32_t browse(int32_t index, int32_t count, int32_t step) {
 bool hasNext(int32_t index, int32_t count) { return index != count - 1; }
 
 bool hasPrevious(int32_t index) { return index != 0; }
+
+void showBrowsedOnto(const PreferenceStore& prefs, int32_t item, const ActionControls& controls, bool clearMarks) {
+    if (!owned(prefs, item)) {
+        show(controls.buy, true);
+        show(controls.select, false);
+        show(controls.selected, false);
+        show(controls.play->object(), false);
+        return;
+    }
+    show(controls.buy, false);
+    show(controls.select, true);
+    if (clearMarks && prefs.getInt(keys::EquipedItem) != item) {
+        show(controls.selected, false);
+        show(controls.play->object(), false);
+    }
+}
 
 void show(const Ref<SceneObject>& object, bool shown) { object->setActive(shown); }
 

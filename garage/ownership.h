@@ -6,6 +6,7 @@
 
 namespace th {
 
+class Button;
 class PreferenceStore;
 class SceneObject;
 template <class T>
@@ -24,6 +25,19 @@ void purchase(PreferenceStore& prefs, int32_t item, int32_t price);
 int32_t browse(int32_t index, int32_t count, int32_t step);
 bool hasNext(int32_t index, int32_t count);
 bool hasPrevious(int32_t index);
+
+// The action controls of the item on show, with the play control beside them.
+struct ActionControls {
+    const Ref<SceneObject>& buy;
+    const Ref<SceneObject>& select;
+    const Ref<SceneObject>& selected;
+    const Ref<Button>& play;
+};
+
+// Browsing onto `item`: one not owned offers buy and hides the rest; an owned one offers select and,
+// with `clearMarks`, hides the equipped marker and the play control unless it is the equipped one
+// (whose marks stay as they were).
+void showBrowsedOnto(const PreferenceStore& prefs, int32_t item, const ActionControls& controls, bool clearMarks);
 
 // Shows or hides an object; a missing one ends the calling callback like any missing reference.
 void show(const Ref<SceneObject>& object, bool shown);

@@ -83,21 +83,8 @@ void StoreManager::browse(int32_t step) {
     if (to != arrayIndex) {
         arrayIndex = to;
         PriceText->text = std::to_string(current().Price);
-        PreferenceStore& prefs = runtime().prefs();
-        if (ownership::owned(prefs, arrayIndex)) {
-            ownership::show(buyButton, false);
-            ownership::show(selectButton, true);
-            // The equipped truck keeps its marker and play control as they were.
-            if (prefs.getInt(keys::EquipedItem) != arrayIndex) {
-                ownership::show(selectedButton, false);
-                ownership::show(Play->object(), false);
-            }
-        } else {
-            ownership::show(buyButton, true);
-            ownership::show(selectButton, false);
-            ownership::show(selectedButton, false);
-            ownership::show(Play->object(), false);
-        }
+        ownership::showBrowsedOnto(runtime().prefs(), arrayIndex,
+                                   {buyButton, selectButton, selectedButton, Play}, true);
     }
     showBrowseControls();
 }
