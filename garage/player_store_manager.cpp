@@ -43,9 +43,7 @@ void playerStoreManager::onStart() {
         ownership::show(itemSwipe[i], shown);
         ownership::show(ModelSwipe.at(i), shown);
         if (shown) {
-            FirstProperty->setValue(FirstValues.at(arrayIndex));
-            SecondProperty->setValue(SecondValues.at(arrayIndex));
-            ThirdProperty->setValue(ThirdValues.at(arrayIndex));
+            showStats();
         }
     }
     // A truck not owned keeps the buttons, the price labels and ItemPrice as the scene set them.
@@ -116,9 +114,7 @@ void playerStoreManager::browse(int32_t step) {
     const int32_t to = ownership::browse(arrayIndex, count(), step);
     if (to == arrayIndex) return;
     arrayIndex = to;
-    FirstProperty->setValue(FirstValues.at(arrayIndex));
-    SecondProperty->setValue(SecondValues.at(arrayIndex));
-    ThirdProperty->setValue(ThirdValues.at(arrayIndex));
+    showStats();
     for (int32_t i = 0; i < count(); ++i) {
         if (i != arrayIndex) {
             ownership::show(itemSwipe[i], false);
@@ -127,6 +123,12 @@ void playerStoreManager::browse(int32_t step) {
             showTruck(i);
         }
     }
+}
+
+void playerStoreManager::showStats() {
+    FirstProperty->setValue(FirstValues.at(arrayIndex));
+    SecondProperty->setValue(SecondValues.at(arrayIndex));
+    ThirdProperty->setValue(ThirdValues.at(arrayIndex));
 }
 
 void playerStoreManager::showTruck(int32_t index) {
