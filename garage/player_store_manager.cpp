@@ -16,7 +16,8 @@ namespace th {
 
 namespace {
 
-// A whole decimal number within the integer range, surrounding blanks allowed; nothing else.
+// A whole number of coins, not below zero, within the integer range, surrounding blanks allowed;
+// nothing else ("+500" and "-300" are not prices).
 bool parsePrice(const std::string& text, int32_t& price) {
     const char* first = text.data();
     const char* last = first + text.size();
@@ -24,7 +25,7 @@ bool parsePrice(const std::string& text, int32_t& price) {
     while (last > first && (last[-1] == ' ' || last[-1] == '\t' || last[-1] == '\n')) --last;
     int32_t value = 0;
     auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || end != last || first == last) return false;
+    if (ec != std::errc() || end != last || first == last || value < 0) return false;
     price = value;
     return true;
 }
@@ -76,7 +77,10 @@ void playerStoreManager::BtnController(std::string name) {
 void playerStoreManager::YNButton(std::string btnName) {
     BtnSoundControl();
     if (btnName == "Yes") {
-        if (confirmation && !priceReadable_) {
+        if (confirmation && ownership::owned(runtime().prefs(), arrayIndex)) {
+            // Only a truck not yet owned is ever sold; an open confirmation never takes coins for one.
+            confirmation = false;
+        } else if (confirmation && !priceReadable_) {
             logError("playerStoreManager: truck " + std::to_string(arrayIndex) +
                      " has no readable price; it is not sold");
         } else if (confirmation && !ownership::affordable(runtime().prefs(), ItemPrice)) {
@@ -113,6 +117,7 @@ void playerStoreManager::browse(int32_t step) {
     BtnSoundControl();
     const int32_t to = ownership::browse(arrayIndex, count(), step);
     if (to == arrayIndex) return;
+    closeConfirmation();
     arrayIndex = to;
     showStats();
     for (int32_t i = 0; i < count(); ++i) {
@@ -123,6 +128,13 @@ void playerStoreManager::browse(int32_t step) {
             showTruck(i);
         }
     }
+}
+
+// A confirmation belongs to the truck it was opened for: browsing away takes it down, so Yes can only
+// ever buy the truck on show at its own price.
+void playerStoreManager::closeConfirmation() {
+    confirmation = false;
+    ownership::show(ConfirmBuy, false);
 }
 
 void playerStoreManager::showStats() {

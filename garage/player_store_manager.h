@@ -53,6 +53,7 @@ public:
 private:
     int32_t count() const { return static_cast<int32_t>(itemSwipe.size()); }
     void browse(int32_t step);
+    void closeConfirmation();
     void showTruck(int32_t index);
     // The three stat bars of the truck at arrayIndex.
     void showStats();
