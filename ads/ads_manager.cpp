@@ -2,6 +2,7 @@
 
 #include "ads/mob_ads_network.h"
 #include "levelplay/game_manager.h"
+#include "platform/guard.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/scene_object.h"
@@ -18,6 +19,17 @@ void AdsManager::onCreate() {
         return;
     }
     instance = this;
+    // The offer and the reward panel belong to the level they were opened in: whatever scene comes
+    // next (a retry, the next level, the menu), they close and a skip still pending is dropped.
+    runtime().addSceneLoadedListener([self = Ref<AdsManager>(this)](const std::string&) {
+        if (AdsManager* a = self.get()) runGuarded(*a, "scene loaded", [a] { a->closeLevelPanels(); });
+    });
+}
+
+void AdsManager::closeLevelPanels() {
+    OnFailReward = false;
+    if (UnlockLevelPopup) UnlockLevelPopup->setActive(false);
+    if (YourRewardIsHere) YourRewardIsHere->setActive(false);
 }
 
 void AdsManager::onStart() {
@@ -99,11 +111,13 @@ void AdsManager::RewardSuccessfull() {
 
 void AdsManager::RewardFailed() {}
 
-// The loss stopped the world; the next level loads at full speed.
+// The loss stopped the world; the next level loads at full speed. With no level to skip the panel
+// only closes, so it can never be left standing.
 void AdsManager::Claim() {
-    if (!gameManager::instance) return;
-    gameManager::instance->Next();
-    runtime().clock().setTimeScale(1);
+    if (gameManager::instance) {
+        gameManager::instance->Next();
+        runtime().clock().setTimeScale(1);
+    }
     YourRewardIsHere->setActive(false);
 }
 

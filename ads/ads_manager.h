@@ -4,7 +4,7 @@
 // gameplay side of the rewarded video: after a lost level it offers a video that unlocks the next
 // level, grants the passed level when the network reports the reward, and lets the player claim it.
 // One object from the scene where it is first made to the end of the run, reached through `instance`;
-// its offer and reward panels sit under it and travel with it.
+// its offer and reward panels sit under it and travel with it, closed whenever a scene loads.
 #include "ads/ad_location.h"
 #include "platform/component.h"
 #include "platform/ref.h"
@@ -18,7 +18,7 @@ class AdsManager : public Component {
 public:
     // Fields in the order the scene knows them.
     static inline Ref<AdsManager> instance;
-    bool OnFailReward = false;  // a video was asked for during a level; nothing clears it in the run
+    bool OnFailReward = false;  // a video was asked for during the level on screen; cleared when it is left
     Ref<SceneObject> UnlockLevelPopup;
     Ref<SceneObject> YourRewardIsHere;
     bool IsOnce = false;  // the pause guard: one pause interstitial until play goes on
@@ -37,6 +37,8 @@ public:
 
 private:
     void bannerAndInterstitial();
+    // Leaving a level: the offer and the reward panel close and no skip is pending.
+    void closeLevelPanels();
     // The wrapper, or none, said once: a scene without one shows no ads.
     MobAdsNetwork* wrapper();
 

@@ -88,13 +88,14 @@ std::function<void(const std::string&)> MobAdsNetwork::handler(const char* name,
 
 // ----- initialisation -----
 
+// Every call passes the recorded consent on first: a new player answers after the ads have started,
+// and the answer must reach the mediated network then, not only on the next run.
 void MobAdsNetwork::InitializeAds() {
+    passConsent();
     if (initialized) return;
     AdNetwork* ads = network();
     if (!ads) return;
     if (runtime().app().networkReachable()) {
-        PreferenceStore& prefs = runtime().prefs();
-        if (prefs.hasKey(keys::ConsentSet)) ads->setMediationConsent(prefs.getInt(keys::ConsentSet) == 1);
         ads->initialize([self = Ref<MobAdsNetwork>(this)](const AdInitStatus&) {
             if (MobAdsNetwork* w = self.get()) runGuarded(*w, "initialisation complete", [w] { w->initializationComplete(); });
         });
@@ -112,6 +113,12 @@ void MobAdsNetwork::initializationComplete() {
     CreateAndLoadRewardedAd();
     interstitialCounter = 0;
     initialized = true;
+}
+
+void MobAdsNetwork::passConsent() {
+    PreferenceStore& prefs = runtime().prefs();
+    if (!prefs.hasKey(keys::ConsentSet)) return;
+    if (AdNetwork* ads = network()) ads->setMediationConsent(prefs.getInt(keys::ConsentSet) == 1);
 }
 
 // Real time: the retry runs on while the game is paused. At most one attempt waits at a time.

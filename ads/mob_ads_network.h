@@ -80,6 +80,8 @@ public:
 
 private:
     void initializationComplete();
+    // The recorded consent answer, when there is one, to the mediated network's consent flag.
+    void passConsent();
     void detachInterstitialEvents();
     // A handler that runs only while this wrapper lives, with a failure kept to itself.
     std::function<void()> handler(const char* name, void (MobAdsNetwork::*fn)());

@@ -141,7 +141,13 @@ void StoreManager::backToMenu() {
     if (MainMenuController* menu = MainMenuController::instance.get()) menu->StoreToMain();
 }
 
+// One paid video a run, whatever the timing: none is offered once one has paid or while a reward is
+// on its way (a network that reloads at once could otherwise pay twice in the tenth of a second).
 void StoreManager::WatchVideo() {
+    if (HasWatchedVideo || rewardPending_) {
+        ownership::show(videoButton, false);
+        return;
+    }
     if (!MobAdsNetwork::instance) {
         logInfo("StoreManager: no ad network is running; no video can be shown");
         RewardFailed();
@@ -151,9 +157,16 @@ void StoreManager::WatchVideo() {
                                             callbackTo(*this, &StoreManager::RewardFailed, "RewardFailed"));
 }
 
-void StoreManager::RewardSuccessfull() { invoke("OnVideoComplete", 0.1f); }
+void StoreManager::RewardSuccessfull() {
+    if (HasWatchedVideo || rewardPending_) return;
+    rewardPending_ = true;
+    invoke("OnVideoComplete", 0.1f);
+}
 
-void StoreManager::OnVideoComplete() { adReward(); }
+void StoreManager::OnVideoComplete() {
+    rewardPending_ = false;
+    if (!HasWatchedVideo) adReward();
+}
 
 void StoreManager::adReward() {
     keys::addToInt(runtime().prefs(), keys::Cash, VideoReward);

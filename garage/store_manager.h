@@ -87,6 +87,8 @@ private:
     void fillBars();
     // The menu controller is the scene's: without one the store clicks silently and stays up.
     void backToMenu();
+
+    bool rewardPending_ = false;  // a reward was reported and pays in a tenth of a second
 };
 
 }  // namespace th

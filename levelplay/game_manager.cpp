@@ -67,6 +67,7 @@ void gameManager::onStart() {
                 "; playing level index " + std::to_string(nearest));
         LevelNumber = nearest;
     }
+    playedLevel_ = LevelNumber;
 
     if (PlayerPosition.size() < AllLevelsData.size()) PlayerPosition.resize(AllLevelsData.size());
     for (size_t i = 0; i < AllLevelsData.size(); ++i) {
@@ -139,9 +140,11 @@ Routine gameManager::cameraIntro() {
     hud->setActive(true);
 }
 
+// The clock follows the level on screen until the scene is left, also once a win or a skip has moved
+// LevelNumber on to the next level.
 void gameManager::onFrame() {
-    const LevelsData* level = currentLevel();
-    if (level && level->IfLevelConsistTime && IsGameStart) clockTick();
+    if (playedLevel_ < 0 || static_cast<size_t>(playedLevel_) >= AllLevelsData.size()) return;
+    if (AllLevelsData[playedLevel_].IfLevelConsistTime && IsGameStart) clockTick();
 }
 
 // The placement controller arrives with the ad layer; no scene holds one yet, so no placement is asked

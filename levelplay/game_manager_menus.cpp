@@ -61,15 +61,19 @@ void gameManager::Oka_Settings() {
 
 // ----- leaving the level -----
 
-// After a win the progress already points at the next level; Retry takes it back once, so that the won
-// level is played again and the next one stays unlocked. The final level advanced nothing, so there is
-// nothing to take back, and a second press during the loading wait takes nothing back twice.
+// After a win or a rewarded skip the progress already points at the next level; Retry takes it back
+// once, so that the level on screen is played again and the next one stays unlocked. The final level
+// advanced nothing, so there is nothing to take back, and a second press during the loading wait takes
+// nothing back twice.
 void gameManager::Retry() {
     runtime().setListenerVolume(1);
     LevelWinFireWorks->Stop();
     if (isLevelCompButRetry && !finalLevelWon_) {
         moveProgress(-1);
         isLevelCompButRetry = false;
+    } else if (skipAdvanced_) {
+        moveProgress(-1);
+        skipAdvanced_ = false;
     }
     buttonClick();
     runtime().clock().setTimeScale(1);

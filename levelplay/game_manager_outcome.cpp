@@ -153,13 +153,18 @@ void gameManager::moveProgress(int32_t d) {
 
 // ----- the rewarded skip -----
 
+// One loss earns one skip: a second reward reported for the same level advances nothing more. Once the
+// player has chosen to leave (Retry, Menu), a late reward skips nothing either.
 void gameManager::OnFailAndRewardComplete() {
+    if (skipGranted_ || leavingLevel_) return;
+    skipGranted_ = true;
     if (LevelNumber >= FinalLevelIndex) {
         runtime().prefs().setInt(keys::Level_Number, FinalLevelIndex + 1);
         return;
     }
     dialog(1).setActive(true);
     moveProgress(+1);
+    skipAdvanced_ = true;
 }
 
 // ----- routines the scene starts by name -----

@@ -161,7 +161,8 @@ void Animator::applyCurves() {
         std::string why;
         const FieldDesc* field = curveTarget(curve, owner, why);
         if (!field) continue;  // reported once when the animator starts
-        const float value = curve.from + (curve.to - curve.from) * progress;
+        const float along = curve.pingPong ? 1.0f - std::fabs(2.0f * progress - 1.0f) : progress;
+        const float value = curve.from + (curve.to - curve.from) * along;
         if (field->isProperty())
             field->set(owner, &value);
         else
@@ -192,11 +193,9 @@ void Animator::onFrame() {
         applyCurves();
         return;
     }
-    if (state->next.empty() || !findState(state->next)) {
-        stateTime_ = state->length;  // holds its last pose
-        applyCurves();
-        return;
-    }
+    stateTime_ = state->length;  // the state's last pose, also when another follows
+    applyCurves();
+    if (state->next.empty() || !findState(state->next)) return;  // it holds that pose
     std::string next = state->next;
     enter(next);
     runPending();

@@ -16,12 +16,14 @@
 namespace th {
 
 // Moves one float field of a component on the animator's object from `from` to `to` over the state's
-// length (over each round of a looping state).
+// length (over each round of a looping state); a ping-pong curve goes there in the first half and
+// comes back in the second (a fade in and out, a pulse).
 struct AnimatorCurve {
     std::string component;  // component type, e.g. "Image"
     std::string field;      // a float field or property of it, e.g. "fillAmount"
     float from = 0;
     float to = 1;
+    bool pingPong = false;
 };
 
 struct AnimatorState {

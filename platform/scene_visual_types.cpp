@@ -15,7 +15,8 @@ void registerSceneVisualTypes() {
         .field("component", &AnimatorCurve::component)
         .field("field", &AnimatorCurve::field)
         .field("from", &AnimatorCurve::from)
-        .field("to", &AnimatorCurve::to);
+        .field("to", &AnimatorCurve::to)
+        .field("pingPong", &AnimatorCurve::pingPong);
     registerRecord<AnimatorState>("AnimatorState")
         .field("name", &AnimatorState::name)
         .field("length", &AnimatorState::length)

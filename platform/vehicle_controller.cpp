@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/audio_source.h"
 #include "platform/reflection.h"
 #include "platform/scene_object.h"
 
@@ -58,6 +59,17 @@ float VehicleController::speed() const {
 
 // Reversing is still a speed: the magnitude is kept.
 void VehicleController::overrideSpeed(float kmh) { overridden_ = std::fabs(finiteOr0(kmh)); }
+
+void VehicleController::KillEngine() {
+    engineRunning = false;
+    if (engineSound) engineSound->Stop();
+}
+
+// Starting a running engine does not restart its sound.
+void VehicleController::StartEngine() {
+    engineRunning = true;
+    if (engineSound && !engineSound->isPlaying()) engineSound->Play();
+}
 
 void VehicleController::ResetCar() {
     SceneObject& o = object();

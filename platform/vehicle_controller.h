@@ -5,13 +5,17 @@
 // last given through overrideSpeed.
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/ref.h"
 
 namespace th {
+
+class AudioSource;
 
 class VehicleController : public Component {
 public:
     bool engineRunning = true;
     float maxSpeed = 120.0f;  // km/h
+    Ref<AudioSource> engineSound;  // the engine's loop: silent while the engine is off
 
     // Driver input, kept within its range: throttle -1 (reverse) .. 1, brake 0 .. 1, steering -1 .. 1.
     float throttleInput() const { return throttle_; }
@@ -26,8 +30,8 @@ public:
     void overrideSpeed(float kmh);
     void SetSpeed(float kmh) { overrideSpeed(kmh); }
 
-    void KillEngine() { engineRunning = false; }
-    void StartEngine() { engineRunning = true; }
+    void KillEngine();
+    void StartEngine();
     // Puts the truck upright where it stands, keeping its heading, and stops it.
     void ResetCar();
 

@@ -1,3 +1,4 @@
+#include "platform/audio_source.h"
 #include "platform/platform_types.h"
 #include "platform/reflection.h"
 #include "platform/screen_drop_effect.h"
@@ -15,6 +16,7 @@ void registerVehicleTypes() {
         .property<float>("brakeInput", &VehicleController::brakeInput, &VehicleController::setBrakeInput)
         .property<float>("steerInput", &VehicleController::steerInput, &VehicleController::setSteerInput)
         .field("maxSpeed", &VehicleController::maxSpeed)
+        .field("engineSound", &VehicleController::engineSound)
         .op("SetSpeed", &VehicleController::SetSpeed)
         .op("KillEngine", &VehicleController::KillEngine)
         .op("StartEngine", &VehicleController::StartEngine)

@@ -362,7 +362,7 @@ TEST(AdPlacements, TheRewardAndTheClaimNeedALevelBeingPlayed) {
         EXPECT_FALSE(a.YourRewardIsHere->activeSelf());
         a.YourRewardIsHere->setActive(true);
         a.Claim();
-        EXPECT_TRUE(a.YourRewardIsHere->activeSelf());  // the level has gone: the panel stays open
+        EXPECT_FALSE(a.YourRewardIsHere->activeSelf());  // no level to skip: the panel only closes
     }
     AdWorld level;
     level.network.setFill(false);

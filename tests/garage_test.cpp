@@ -193,19 +193,40 @@ TEST_F(TruckStore, APurchaseNeedsTheWholePriceAndSpendsItOnce) {
     }
 }
 
-TEST_F(TruckStore, AConfirmationLeftOpenWhileBrowsingNeverTakesTheBalanceBelowZero) {
+// Browsing away closes the confirmation: Yes then buys neither the truck now shown (at the price of
+// the one it was opened for) nor, back on an owned truck, takes coins for it.
+TEST_F(TruckStore, AConfirmationBelongsToTheTruckItWasOpenedFor) {
+    for (int32_t step : {+1, -1}) {
+        SCOPED_TRACE(step);
+        prefs.clear();
+        prefs.setInt(keys::Cash, 5000);
+        open();
+        store().BtnController("Next");
+        store().BtnController("Buy");
+        ASSERT_TRUE(shown("Confirm"));
+        store().BtnController(step > 0 ? "Next" : "Previous");
+        EXPECT_FALSE(shown("Confirm"));
+        EXPECT_FALSE(store().confirmation);
+        store().YNButton("Yes");
+        EXPECT_EQ(prefs.getInt(keys::Cash), 5000);
+        EXPECT_FALSE(ownership::owned(prefs, 1));
+        EXPECT_FALSE(ownership::owned(prefs, 2));
+    }
+}
+
+// The balance spent elsewhere while the confirmation stands open: the coins never go below zero.
+TEST_F(TruckStore, YesRechecksTheBalance) {
     prefs.setInt(keys::Cash, 600);
     open();
     store().BtnController("Next");
     store().BtnController("Buy");
     ASSERT_TRUE(shown("Confirm"));
-    store().BtnController("Next");  // 900 coins: more than the balance
+    prefs.setInt(keys::Cash, 100);
     store().YNButton("Yes");
-    EXPECT_FALSE(ownership::owned(prefs, 2));
-    EXPECT_EQ(prefs.getInt(keys::Cash), 600);
+    EXPECT_FALSE(ownership::owned(prefs, 1));
+    EXPECT_EQ(prefs.getInt(keys::Cash), 100);
     EXPECT_TRUE(shown("NEC"));
     EXPECT_FALSE(shown("Confirm"));
-    EXPECT_FALSE(store().confirmation);
 }
 
 TEST_F(TruckStore, TheTruckShownAtStartCostsThePriceTheSceneGaveIt) {
@@ -219,7 +240,7 @@ TEST_F(TruckStore, TheTruckShownAtStartCostsThePriceTheSceneGaveIt) {
 }
 
 TEST_F(TruckStore, APriceLabelThatIsNoWholeNumberSellsNothing) {
-    for (const char* label : {"12a", "", "-", "99999999999", "1 2"}) {
+    for (const char* label : {"12a", "", "-", "-300", "+500", "99999999999", "1 2"}) {
         SCOPED_TRACE(label);
         prefs.clear();
         prefs.setInt(keys::Cash, 5000);
