@@ -1,6 +1,6 @@
 #include "ads/ad_location.h"
 
-#include "platform/reflection.h"
+#include "platform/core/reflection.h"
 
 namespace th {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ads/mob_ads_network.h"
-#include "platform/ui_text_label.h"
+#include "platform/ui/ui_text_label.h"
 
 namespace th {
 

@@ -3,8 +3,8 @@
 // successes and failures.
 #include <cstdint>
 
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 namespace th {
 

@@ -2,10 +2,10 @@
 
 #include "ads/mob_ads_network.h"
 #include "levelplay/game_manager.h"
-#include "platform/guard.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
+#include "platform/core/guard.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
 
 namespace th {
 

@@ -6,8 +6,8 @@
 // One object from the scene where it is first made to the end of the run, reached through `instance`;
 // its offer and reward panels sit under it and travel with it, closed whenever a scene loads.
 #include "ads/ad_location.h"
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 namespace th {
 

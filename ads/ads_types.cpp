@@ -7,8 +7,8 @@
 #include "ads/mob_ads_network.h"
 #include "ads/new_behaviour_script.h"
 #include "ads/rewarded_video.h"
-#include "platform/reflection.h"
-#include "platform/ui_text_label.h"
+#include "platform/core/reflection.h"
+#include "platform/ui/ui_text_label.h"
 
 namespace th {
 

@@ -2,9 +2,9 @@
 
 #include "ads/mob_ads_network.h"
 #include "levelplay/saved_keys.h"
-#include "platform/preference_store.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
+#include "platform/services/preference_store.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
 
 namespace th {
 

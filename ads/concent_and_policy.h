@@ -2,8 +2,8 @@
 // The ad-consent panel: it asks the player once whether ads may be personalised, records the answer
 // under "ConsentSet" and asks the ad network wrapper to initialise. An answer stands for good: with
 // the key present the panel stays hidden on every later start.
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 namespace th {
 

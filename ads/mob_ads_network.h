@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/ad_sdk.h"
-#include "platform/component.h"
-#include "platform/guard.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
+#include "platform/ad_sdk/ad_sdk.h"
+#include "platform/core/component.h"
+#include "platform/core/guard.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
 
 namespace th {
 

@@ -2,8 +2,8 @@
 
 #include "ads/mob_ads_network.h"
 #include "levelplay/saved_keys.h"
-#include "platform/preference_store.h"
-#include "platform/runtime.h"
+#include "platform/services/preference_store.h"
+#include "platform/core/runtime.h"
 
 namespace th {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The consent forcer of the ad test scene: when it starts it records consent as granted, whatever the
 // player answered, and asks the wrapper to initialise. It belongs in the test scene only.
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace th {
 

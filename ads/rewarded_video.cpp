@@ -1,8 +1,8 @@
 #include "ads/rewarded_video.h"
 
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/settings.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/scene_files/settings.h"
 
 namespace th {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/ad_sdk.h"
-#include "platform/component.h"
+#include "platform/ad_sdk/ad_sdk.h"
+#include "platform/core/component.h"
 
 namespace th {
 

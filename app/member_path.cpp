@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/math.h"
-#include "platform/reflection.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
-#include "platform/sky_material.h"
+#include "platform/core/math.h"
+#include "platform/core/reflection.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+#include "platform/visual/sky_material.h"
 
 namespace th {
 

@@ -1,6 +1,6 @@
 #include "app/prefs_access.h"
 
-#include "platform/preference_store.h"
+#include "platform/services/preference_store.h"
 
 namespace th {
 

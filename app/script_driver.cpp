@@ -10,14 +10,14 @@
 
 #include "app/member_path.h"
 #include "app/prefs_access.h"
-#include "platform/guard.h"
-#include "platform/log.h"
-#include "platform/reflection.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
-#include "platform/simulated_ad_network.h"
-#include "platform/ui_button.h"
-#include "platform/ui_toggle.h"
+#include "platform/core/guard.h"
+#include "platform/core/log.h"
+#include "platform/core/reflection.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+#include "platform/ad_sdk/simulated_ad_network.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_toggle.h"
 
 namespace th {
 

@@ -7,11 +7,11 @@
 
 #include "app/game_types.h"
 #include "levelplay/saved_keys.h"
-#include "platform/log.h"
-#include "platform/platform_types.h"
-#include "platform/preference_store.h"
-#include "platform/runtime.h"
-#include "platform/scene_file.h"
+#include "platform/core/log.h"
+#include "platform/core/platform_types.h"
+#include "platform/services/preference_store.h"
+#include "platform/core/runtime.h"
+#include "platform/scene_files/scene_file.h"
 
 namespace th {
 namespace {

@@ -4,13 +4,13 @@
 
 #include <memory>
 
-#include "platform/collider.h"
-#include "platform/log.h"
-#include "platform/platform_types.h"
-#include "platform/rigid_body.h"
-#include "platform/runtime.h"
-#include "platform/scene.h"
-#include "platform/scene_object.h"
+#include "platform/physics/collider.h"
+#include "platform/core/log.h"
+#include "platform/core/platform_types.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
 
 namespace th {
 namespace {

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <random>
 
-#include "platform/log.h"
-#include "platform/platform_types.h"
-#include "platform/reflection.h"
-#include "platform/runtime.h"
-#include "platform/scene_file.h"
-#include "platform/scene_object.h"
+#include "platform/core/log.h"
+#include "platform/core/platform_types.h"
+#include "platform/core/reflection.h"
+#include "platform/core/runtime.h"
+#include "platform/scene_files/scene_file.h"
+#include "platform/core/scene_object.h"
 
 namespace th {
 namespace {
@@ -150,7 +150,7 @@ BENCHMARK(BM_LoadLargeSceneFile)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace th
 
-#include "platform/preference_store.h"
+#include "platform/services/preference_store.h"
 
 namespace th {
 namespace {

@@ -3,10 +3,10 @@
 #include "frontend/splash.h"
 #include "frontend/text_typer.h"
 #include "frontend/ui_slide_in.h"
-#include "platform/audio_source.h"
-#include "platform/reflection.h"
-#include "platform/ui_button.h"
-#include "platform/ui_text_label.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/reflection.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_text_label.h"
 
 namespace th {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 namespace th {
 

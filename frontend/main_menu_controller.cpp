@@ -2,13 +2,13 @@
 
 #include "ads/ads_manager.h"
 #include "levelplay/saved_keys.h"
-#include "platform/app_services.h"
-#include "platform/audio_source.h"
-#include "platform/preference_store.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
-#include "platform/settings.h"
-#include "platform/sky_material.h"
+#include "platform/services/app_services.h"
+#include "platform/audio/audio_source.h"
+#include "platform/services/preference_store.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+#include "platform/scene_files/settings.h"
+#include "platform/visual/sky_material.h"
 
 namespace th {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "ads/ad_location.h"
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
 
 namespace th {
 

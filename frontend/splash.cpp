@@ -1,10 +1,10 @@
 #include "frontend/splash.h"
 
 #include "levelplay/saved_keys.h"
-#include "platform/audio_source.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
-#include "platform/ui_text_label.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+#include "platform/ui/ui_text_label.h"
 
 namespace th {
 

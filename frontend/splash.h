@@ -3,9 +3,9 @@
 // timer of its own loads the main menu after SceneTime seconds, finished typing or not.
 #include <string>
 
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
 
 namespace th {
 

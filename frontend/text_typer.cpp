@@ -1,8 +1,8 @@
 #include "frontend/text_typer.h"
 
-#include "platform/audio_source.h"
-#include "platform/scene_object.h"
-#include "platform/ui_text_label.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/scene_object.h"
+#include "platform/ui/ui_text_label.h"
 
 namespace th {
 

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
-#include "platform/ui_rect.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+#include "platform/ui/ui_rect.h"
 
 namespace th {
 

@@ -3,9 +3,9 @@
 // slide type names and eases back to its rest position by `smooth` of the way every frame.
 #include <cstdint>
 
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 namespace th {
 

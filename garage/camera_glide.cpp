@@ -1,6 +1,6 @@
 #include "garage/camera_glide.h"
 
-#include "platform/scene_object.h"
+#include "platform/core/scene_object.h"
 
 namespace th {
 

@@ -2,7 +2,7 @@
 // The garage camera's approach to the truck on show, shared by the item store and the model
 // selection: each frame it closes in on a point 15 m behind the truck along its own view direction
 // (plus an offset), keeping its orientation.
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace th {
 

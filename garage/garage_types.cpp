@@ -4,13 +4,13 @@
 #include "garage/player_store_manager.h"
 #include "garage/rg_rotate_around.h"
 #include "garage/store_manager.h"
-#include "platform/audio_source.h"
-#include "platform/camera.h"
-#include "platform/reflection.h"
-#include "platform/ui_button.h"
-#include "platform/ui_image.h"
-#include "platform/ui_slider.h"
-#include "platform/ui_text_label.h"
+#include "platform/audio/audio_source.h"
+#include "platform/visual/camera.h"
+#include "platform/core/reflection.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_slider.h"
+#include "platform/ui/ui_text_label.h"
 
 namespace th {
 

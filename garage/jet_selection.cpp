@@ -6,12 +6,12 @@
 #include "garage/camera_glide.h"
 #include "garage/ownership.h"
 #include "levelplay/saved_keys.h"
-#include "platform/camera.h"
-#include "platform/log.h"
-#include "platform/preference_store.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
-#include "platform/ui_button.h"
+#include "platform/visual/camera.h"
+#include "platform/core/log.h"
+#include "platform/services/preference_store.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+#include "platform/ui/ui_button.h"
 
 namespace th {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "garage/ownership.h"
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 namespace th {
 

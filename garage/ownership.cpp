@@ -1,10 +1,10 @@
 #include "garage/ownership.h"
 
 #include "levelplay/saved_keys.h"
-#include "platform/preference_store.h"
-#include "platform/ref.h"
-#include "platform/scene_object.h"
-#include "platform/ui_button.h"
+#include "platform/services/preference_store.h"
+#include "platform/core/ref.h"
+#include "platform/core/scene_object.h"
+#include "platform/ui/ui_button.h"
 
 namespace th::ownership {
 

@@ -4,13 +4,13 @@
 
 #include "garage/ownership.h"
 #include "levelplay/saved_keys.h"
-#include "platform/audio_source.h"
-#include "platform/log.h"
-#include "platform/preference_store.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
-#include "platform/ui_slider.h"
-#include "platform/ui_text_label.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/log.h"
+#include "platform/services/preference_store.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+#include "platform/ui/ui_slider.h"
+#include "platform/ui/ui_text_label.h"
 
 namespace th {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/reflection.h"
-#include "platform/rigid_body.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
+#include "platform/core/reflection.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
 
 namespace th {
 

@@ -4,10 +4,10 @@
 // its limits); otherwise it turns slowly on its own at rotationSpeed. A release after a long diagonal
 // drag lets the camera run on for a moment before the drag ends; a short or straight one ends it at
 // once. Two fingers on a touch screen end the drag.
-#include "platform/component.h"
-#include "platform/input.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/core/component.h"
+#include "platform/input/input.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 namespace th {
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 namespace th {
 

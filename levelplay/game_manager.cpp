@@ -5,14 +5,14 @@
 
 #include "ads/ads_manager.h"
 #include "levelplay/saved_keys.h"
-#include "platform/audio_source.h"
-#include "platform/log.h"
-#include "platform/preference_store.h"
-#include "platform/runtime.h"
-#include "platform/scene.h"
-#include "platform/scene_object.h"
-#include "platform/sky_material.h"
-#include "platform/vehicle_camera.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/log.h"
+#include "platform/services/preference_store.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/visual/sky_material.h"
+#include "platform/vehicle/vehicle_camera.h"
 
 namespace th {
 

@@ -9,9 +9,9 @@
 
 #include "ads/ad_location.h"
 #include "levelplay/level_records.h"
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
 
 namespace th {
 

@@ -3,8 +3,8 @@
 // gameplay scene.
 #include <cstdint>
 
-#include "platform/ref.h"
-#include "platform/scene_object.h"
+#include "platform/core/ref.h"
+#include "platform/core/scene_object.h"
 
 namespace th {
 

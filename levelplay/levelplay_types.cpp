@@ -1,14 +1,14 @@
 #include "ads/ad_location.h"
 #include "levelplay/game_manager.h"
 #include "levelplay/state_machine_behavior.h"
-#include "platform/audio_source.h"
-#include "platform/reflection.h"
-#include "platform/screen_drop_effect.h"
-#include "platform/sky_material.h"
-#include "platform/ui_image.h"
-#include "platform/ui_text_label.h"
-#include "platform/ui_toggle.h"
-#include "platform/vehicle_camera.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/reflection.h"
+#include "platform/vehicle/screen_drop_effect.h"
+#include "platform/visual/sky_material.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text_label.h"
+#include "platform/ui/ui_toggle.h"
+#include "platform/vehicle/vehicle_camera.h"
 
 namespace th {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/preference_store.h"
+#include "platform/services/preference_store.h"
 
 namespace th::keys {
 

@@ -1,6 +1,6 @@
 #include "levelplay/state_machine_behavior.h"
 
-#include "platform/animator.h"
+#include "platform/visual/animator.h"
 
 namespace th {
 

@@ -17,12 +17,12 @@
 #include "garage/store_manager.h"
 #include "levelplay/game_manager.h"
 #include "levelplay/saved_keys.h"
-#include "platform/app_services.h"
-#include "platform/log.h"
-#include "platform/preference_store.h"
-#include "platform/reflection.h"
-#include "platform/settings.h"
-#include "platform/simulated_ad_network.h"
+#include "platform/services/app_services.h"
+#include "platform/core/log.h"
+#include "platform/services/preference_store.h"
+#include "platform/core/reflection.h"
+#include "platform/scene_files/settings.h"
+#include "platform/ad_sdk/simulated_ad_network.h"
 #include "tests/test_support.h"
 
 namespace th {

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/audio_clips.h"
-#include "platform/audio_mixer.h"
-#include "platform/audio_source.h"
-#include "platform/reflection.h"
+#include "platform/audio/audio_clips.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/reflection.h"
 #include "tests/test_support.h"
 
 namespace th {

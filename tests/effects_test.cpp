@@ -1,11 +1,11 @@
 // Particle emitters, the screen drop effect, and material properties by name.
 #include <gtest/gtest.h>
 
-#include "platform/mesh_renderer.h"
-#include "platform/particle_emitter.h"
-#include "platform/reflection.h"
-#include "platform/screen_drop_effect.h"
-#include "platform/sky_material.h"
+#include "platform/visual/mesh_renderer.h"
+#include "platform/visual/particle_emitter.h"
+#include "platform/core/reflection.h"
+#include "platform/vehicle/screen_drop_effect.h"
+#include "platform/visual/sky_material.h"
 #include "tests/test_support.h"
 
 namespace th {

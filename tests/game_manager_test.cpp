@@ -6,9 +6,9 @@
 
 #include "levelplay/game_manager.h"
 #include "levelplay/saved_keys.h"
-#include "platform/log.h"
-#include "platform/preference_store.h"
-#include "platform/vehicle_camera.h"
+#include "platform/core/log.h"
+#include "platform/services/preference_store.h"
+#include "platform/vehicle/vehicle_camera.h"
 #include "tests/test_support.h"
 
 namespace th {

@@ -8,10 +8,10 @@
 #include "levelplay/clock_text.h"
 #include "levelplay/game_manager.h"
 #include "levelplay/saved_keys.h"
-#include "platform/log.h"
-#include "platform/preference_store.h"
-#include "platform/scene_object.h"
-#include "platform/ui_text_label.h"
+#include "platform/core/log.h"
+#include "platform/services/preference_store.h"
+#include "platform/core/scene_object.h"
+#include "platform/ui/ui_text_label.h"
 #include "tests/test_support.h"
 
 namespace th {

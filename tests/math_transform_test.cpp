@@ -1,9 +1,9 @@
 // Rotations, Euler angles and the transform hierarchy.
 #include <gtest/gtest.h>
 
-#include "platform/math.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
+#include "platform/core/math.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
 
 namespace th {
 namespace {

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "app/member_path.h"
-#include "platform/log.h"
-#include "platform/reflection.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
-#include "platform/sky_material.h"
+#include "platform/core/log.h"
+#include "platform/core/reflection.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+#include "platform/visual/sky_material.h"
 #include "tests/test_rig.h"
 
 namespace th {

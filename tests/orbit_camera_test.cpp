@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "garage/rg_rotate_around.h"
-#include "platform/log.h"
-#include "platform/platform_types.h"
-#include "platform/reflection.h"
-#include "platform/rigid_body.h"
-#include "platform/scene_object.h"
+#include "platform/core/log.h"
+#include "platform/core/platform_types.h"
+#include "platform/core/reflection.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/core/scene_object.h"
 #include "tests/test_support.h"
 
 namespace th {

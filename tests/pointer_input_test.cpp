@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/reflection.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
+#include "platform/input/input.h"
+#include "platform/core/log.h"
+#include "platform/core/reflection.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
 #include "tests/test_support.h"
 
 namespace th {

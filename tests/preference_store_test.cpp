@@ -1,4 +1,4 @@
-#include "platform/preference_store.h"
+#include "platform/services/preference_store.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "tests/test_support.h"
 
 namespace th {

@@ -8,12 +8,12 @@
 #include <utility>
 
 #include "app/program.h"
-#include "platform/ad_sdk.h"
-#include "platform/app_services.h"
-#include "platform/component.h"
-#include "platform/log.h"
-#include "platform/reflection.h"
-#include "platform/runtime.h"
+#include "platform/ad_sdk/ad_sdk.h"
+#include "platform/services/app_services.h"
+#include "platform/core/component.h"
+#include "platform/core/log.h"
+#include "platform/core/reflection.h"
+#include "platform/core/runtime.h"
 #include "tests/test_support.h"
 
 namespace th {

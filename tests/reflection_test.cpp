@@ -2,11 +2,11 @@
 // behind a missing reference.
 #include <gtest/gtest.h>
 
-#include "platform/guard.h"
-#include "platform/log.h"
-#include "platform/reflection.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
+#include "platform/core/guard.h"
+#include "platform/core/log.h"
+#include "platform/core/reflection.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
 
 namespace th {
 namespace {

@@ -1,10 +1,10 @@
 // Lifecycle order, activation, destruction, routines and delayed calls of the runtime.
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
-#include "platform/reflection.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
+#include "platform/core/log.h"
+#include "platform/core/reflection.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
 #include "tests/test_support.h"
 
 namespace th {

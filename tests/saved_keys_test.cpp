@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "levelplay/saved_keys.h"
-#include "platform/log.h"
-#include "platform/preference_store.h"
+#include "platform/core/log.h"
+#include "platform/services/preference_store.h"
 #include "tests/test_support.h"
 
 namespace th {

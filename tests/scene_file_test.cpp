@@ -3,14 +3,14 @@
 
 #include <fstream>
 
-#include "platform/log.h"
-#include "platform/platform_types.h"
-#include "platform/reflection.h"
-#include "platform/runtime.h"
-#include "platform/scene_file.h"
-#include "platform/scene_object.h"
-#include "platform/sky_material.h"
-#include "platform/ui_text_label.h"
+#include "platform/core/log.h"
+#include "platform/core/platform_types.h"
+#include "platform/core/reflection.h"
+#include "platform/core/runtime.h"
+#include "platform/scene_files/scene_file.h"
+#include "platform/core/scene_object.h"
+#include "platform/visual/sky_material.h"
+#include "platform/ui/ui_text_label.h"
 #include "tests/test_support.h"
 
 namespace th {

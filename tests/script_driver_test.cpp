@@ -7,10 +7,10 @@
 
 #include "app/prefs_access.h"
 #include "app/script_driver.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
-#include "platform/simulated_ad_network.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+#include "platform/ad_sdk/simulated_ad_network.h"
 #include "tests/test_rig.h"
 
 namespace th {

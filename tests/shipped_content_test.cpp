@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "app/game_types.h"
-#include "platform/platform_types.h"
-#include "platform/scene_file.h"
-#include "platform/settings.h"
+#include "platform/core/platform_types.h"
+#include "platform/scene_files/scene_file.h"
+#include "platform/scene_files/settings.h"
 
 namespace th {
 namespace {

@@ -1,9 +1,9 @@
 #include "tests/test_rig.h"
 
-#include "platform/log.h"
-#include "platform/platform_types.h"
-#include "platform/scene_object.h"
-#include "platform/ui_button.h"
+#include "platform/core/log.h"
+#include "platform/core/platform_types.h"
+#include "platform/core/scene_object.h"
+#include "platform/ui/ui_button.h"
 
 namespace th::test {
 

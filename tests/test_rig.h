@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/reflection.h"
-#include "platform/runtime.h"
-#include "platform/ui_text_label.h"
+#include "platform/core/component.h"
+#include "platform/core/reflection.h"
+#include "platform/core/runtime.h"
+#include "platform/ui/ui_text_label.h"
 
 namespace th::test {
 

@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "platform/log.h"
-#include "platform/platform_types.h"
-#include "platform/scene_file.h"
+#include "platform/core/log.h"
+#include "platform/core/platform_types.h"
+#include "platform/scene_files/scene_file.h"
 
 namespace th::test {
 

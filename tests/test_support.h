@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
 
 namespace th::test {
 

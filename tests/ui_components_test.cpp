@@ -6,12 +6,12 @@
 #include <limits>
 #include <optional>
 
-#include "platform/platform_types.h"
-#include "platform/reflection.h"
-#include "platform/ui_fade_group.h"
-#include "platform/ui_image.h"
-#include "platform/ui_slider.h"
-#include "platform/ui_toggle.h"
+#include "platform/core/platform_types.h"
+#include "platform/core/reflection.h"
+#include "platform/ui/ui_fade_group.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_slider.h"
+#include "platform/ui/ui_toggle.h"
 #include "tests/test_support.h"
 
 namespace th {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/reflection.h"
-#include "platform/vehicle_camera.h"
-#include "platform/vehicle_controller.h"
+#include "platform/core/reflection.h"
+#include "platform/vehicle/vehicle_camera.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "tests/test_support.h"
 
 namespace th {

@@ -1,8 +1,8 @@
 #include "world/check_triggers.h"
 
 #include "levelplay/game_manager.h"
-#include "platform/collider.h"
-#include "platform/scene_object.h"
+#include "platform/physics/collider.h"
+#include "platform/core/scene_object.h"
 
 namespace th {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The level's goal: a trigger volume that wins the level the first time the truck drives into it.
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 namespace th {
 

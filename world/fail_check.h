@@ -1,8 +1,8 @@
 #pragma once
 // The truck's fail sensor: loses the level when the truck enters a volume tagged "Fail", and fits the
 // truck for the level's ground at the start (mud tyres or snow chains).
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 namespace th {
 

@@ -1,11 +1,11 @@
 #include "world/flasher.h"
 
-#include "platform/light.h"
-#include "platform/mesh_renderer.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
-#include "platform/sprite_renderer.h"
-#include "platform/ui_fade_group.h"
+#include "platform/visual/light.h"
+#include "platform/visual/mesh_renderer.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+#include "platform/visual/sprite_renderer.h"
+#include "platform/ui/ui_fade_group.h"
 
 namespace th {
 

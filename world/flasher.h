@@ -2,8 +2,8 @@
 // Makes its object pulse back and forth: the sprite between two colours, a mesh and a light between
 // red and yellow, a fade group between alpha 0.4 and 1. One full back-and-forth takes 2 / speed
 // seconds of game time, so the pulse stands still while the game is paused.
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 
 namespace th {
 

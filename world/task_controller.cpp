@@ -1,7 +1,7 @@
 #include "world/task_controller.h"
 
 #include "levelplay/game_manager.h"
-#include "platform/scene_object.h"
+#include "platform/core/scene_object.h"
 
 namespace th {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
 
 namespace th {
 

@@ -1,6 +1,6 @@
 #include "world/world_types.h"
 
-#include "platform/reflection.h"
+#include "platform/core/reflection.h"
 #include "world/check_triggers.h"
 #include "world/fail_check.h"
 #include "world/flasher.h"

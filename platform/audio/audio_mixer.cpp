@@ -1,0 +1,52 @@
+#include "platform/audio/audio_mixer.h"
+
+#include <cmath>
+
+namespace th {
+
+const MixerParameter* AudioMixer::declared(std::string_view name) const {
+    for (auto& p : parameters)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+bool AudioMixer::SetFloat(const std::string& name, float decibels) {
+    if (name.empty() || std::isnan(decibels)) return false;
+    set_[name] = decibels;
+    return true;
+}
+
+bool AudioMixer::GetFloat(const std::string& name, float& out) const {
+    if (auto it = set_.find(name); it != set_.end()) {
+        out = it->second;
+        return true;
+    }
+    if (auto* p = declared(name)) {
+        out = p->value;
+        return true;
+    }
+    return false;
+}
+
+bool AudioMixer::ClearFloat(const std::string& name) { return set_.erase(name) > 0; }
+
+float AudioMixer::gain(const std::string& name) const {
+    float db = 0;
+    if (!GetFloat(name, db)) return 1.0f;
+    return std::pow(10.0f, db / 20.0f);
+}
+
+bool AudioMixer::getNamed(std::string_view name, OpArg& out) const {
+    float v = 0;
+    if (!GetFloat(std::string(name), v)) return false;
+    out = v;
+    return true;
+}
+
+bool AudioMixer::setNamed(std::string_view name, const OpArg& in) {
+    if (auto* f = std::get_if<float>(&in)) return SetFloat(std::string(name), *f);
+    if (auto* i = std::get_if<int32_t>(&in)) return SetFloat(std::string(name), static_cast<float>(*i));
+    return false;
+}
+
+}  // namespace th

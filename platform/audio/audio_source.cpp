@@ -1,0 +1,86 @@
+#include "platform/audio/audio_source.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/audio_clips.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+
+namespace th {
+
+namespace {
+// A clip ends within this margin, so 30 frames of 1/60 s play a 0.5 s clip to its end.
+constexpr double kEndEpsilon = 1e-9;
+}  // namespace
+
+double AudioSource::now() const { return runtime().clock().realTime(); }
+
+double AudioSource::position() const {
+    switch (state_) {
+        case State::Stopped: return 0;
+        case State::Paused: return held_;
+        case State::Playing: break;
+    }
+    double elapsed = now() - startedAt_;
+    if (loop) return length_ > 0 ? std::fmod(elapsed, length_) : 0;
+    return std::min(elapsed, length_);
+}
+
+bool AudioSource::isPlaying() const {
+    if (state_ != State::Playing) return false;
+    return loop || now() - startedAt_ + kEndEpsilon < length_;
+}
+
+void AudioSource::Play() {
+    Stop();
+    if (clip.empty() || !isActiveAndEnabled()) return;
+    std::optional<double> length = AudioClips::get().length(clip);
+    if (!length) {
+        if (reportedMissing_ != clip) {
+            reportedMissing_ = clip;
+            logError("AudioSource on " + object().path() + ": no sound clip named \"" + clip + "\"");
+        }
+        return;
+    }
+    length_ = *length;
+    startedAt_ = now();
+    state_ = State::Playing;
+    ++playCount_;
+}
+
+void AudioSource::Stop() {
+    state_ = State::Stopped;
+    held_ = 0;
+}
+
+void AudioSource::Pause() {
+    if (!isPlaying()) return;
+    held_ = position();
+    state_ = State::Paused;
+}
+
+void AudioSource::UnPause() {
+    if (state_ != State::Paused) return;
+    startedAt_ = now() - held_;
+    state_ = State::Playing;
+}
+
+void AudioSource::setTime(float seconds) {
+    double t = std::isnan(seconds) ? 0.0 : std::clamp(static_cast<double>(seconds), 0.0, length_);
+    if (state_ == State::Playing)
+        startedAt_ = now() - t;
+    else if (state_ == State::Paused)
+        held_ = t;
+}
+
+void AudioSource::onEnable() {
+    if (awoken_) return;
+    awoken_ = true;
+    if (playOnAwake) Play();
+}
+
+void AudioSource::onDisable() { Stop(); }
+
+}  // namespace th

@@ -1,0 +1,83 @@
+#pragma once
+// Base of every behaviour attached to a scene object. The runtime calls the callbacks in this order:
+// onCreate and onEnable when the object first becomes active (on load or later activation), onStart once
+// before the first frame, then onPhysicsStep and trigger callbacks in each fixed step, onFrame, onLateFrame,
+// then onPointerEvent for each press, drag or release of the frame; onDisable when deactivated or
+// disabled, onDestroy when destroyed.
+#include <string>
+
+#include "platform/input/input.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
+
+namespace th {
+
+class Collider;
+class Runtime;
+class SceneObject;
+struct ComponentType;
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    virtual void onCreate() {}
+    virtual void onEnable() {}
+    virtual void onStart() {}
+    virtual void onPhysicsStep() {}
+    virtual void onTriggerEnter(Collider& /*other*/) {}
+    virtual void onTriggerStay(Collider& /*other*/) {}
+    virtual void onTriggerExit(Collider& /*other*/) {}
+    virtual void onFrame() {}
+    virtual void onLateFrame() {}
+    virtual void onPointerEvent(const PointerEvent& /*event*/) {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+    SceneObject& object() const { return *object_; }
+    // Attached to an object of the running scene or the survivors. Controls raise their events only
+    // then, so a scene being built can set their values silently.
+    bool inLiveScene() const;
+    const ComponentType& type() const { return *type_; }
+    const std::string& typeName() const;
+
+    // The component's own switch; callbacks run only while it and its object are active.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    bool started() const { return started_; }
+
+    template <class T>
+    T* getComponent() const;
+
+    // Routines belong to this component: they stop when its object is deactivated or destroyed.
+    void startRoutine(Routine routine);
+    void stopAllRoutines();
+
+    // Delayed calls of a registered operation by name; they run on while the object is inactive and
+    // stop when it is destroyed.
+    void invoke(const std::string& operation, float delay);
+    void invokeRepeating(const std::string& operation, float first, float every);
+    void cancelInvoke(const std::string& operation);
+    void cancelInvoke();
+    bool isInvoking(const std::string& operation) const;
+
+    Runtime& runtime() const;
+
+private:
+    friend class SceneObject;
+    friend class Runtime;
+
+    SceneObject* object_ = nullptr;
+    const ComponentType* type_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;     // onCreate has run
+    bool enabledNow_ = false;  // onEnable has run without a matching onDisable
+    bool started_ = false;
+    bool startQueued_ = false;
+};
+
+}  // namespace th

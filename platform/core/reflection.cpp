@@ -1,0 +1,377 @@
+#include "platform/core/reflection.h"
+
+#include <cmath>
+#include <cxxabi.h>
+
+#include "platform/core/guard.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
+
+namespace th {
+
+const std::string* TypeDesc::enumName(int32_t value) const {
+    for (auto& [n, v] : enumValues)
+        if (v == value) return &n;
+    return nullptr;
+}
+
+bool TypeDesc::enumValue(std::string_view n, int32_t& out) const {
+    for (auto& [valueName, v] : enumValues)
+        if (valueName == n) {
+            out = v;
+            return true;
+        }
+    return false;
+}
+
+const ComponentType* TypeDesc::componentType() const { return TypeRegistry::get().find(refType); }
+
+const FieldDesc* TypeDesc::findField(std::string_view n) const {
+    for (auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const FieldDesc* ComponentType::findField(std::string_view n) const {
+    for (const ComponentType* t = this; t; t = t->base)
+        for (auto& f : t->fields)
+            if (f.name == n) return &f;
+    return nullptr;
+}
+
+const OpDesc* ComponentType::findOp(std::string_view n) const {
+    for (const ComponentType* t = this; t; t = t->base)
+        for (auto& o : t->ops)
+            if (o.name == n) return &o;
+    return nullptr;
+}
+
+const OpDesc* ComponentType::findOp(std::string_view n, size_t argCount) const {
+    for (const ComponentType* t = this; t; t = t->base)
+        for (auto& o : t->ops)
+            if (o.name == n && o.params.size() == argCount) return &o;
+    return findOp(n);
+}
+
+const ComponentType* ComponentType::namedValuesOwner() const {
+    for (const ComponentType* t = this; t; t = t->base)
+        if (t->getNamed) return t;
+    return nullptr;
+}
+
+bool ComponentType::isA(const ComponentType& other) const {
+    for (const ComponentType* t = this; t; t = t->base)
+        if (t == &other) return true;
+    return false;
+}
+
+void ComponentType::forEachField(const std::function<void(const FieldDesc&)>& fn) const {
+    if (base) base->forEachField(fn);
+    for (auto& f : fields) fn(f);
+}
+
+TypeRegistry& TypeRegistry::get() {
+    static TypeRegistry registry;
+    return registry;
+}
+
+TypeRegistry::TypeRegistry() {
+    // The root of every component type carries the switch every component has.
+    auto root = std::make_unique<ComponentType>();
+    root->name = "Component";
+    root->type = typeid(Component);
+    root->isInstance = [](const Component*) { return true; };
+    FieldDesc enabled;
+    enabled.name = "enabled";
+    enabled.type = &detail::builtinDesc(ValueKind::Bool);
+    enabled.get = [](void* owner, void* out) { *static_cast<bool*>(out) = static_cast<Component*>(owner)->enabled(); };
+    enabled.set = [](void* owner, const void* in) {
+        static_cast<Component*>(owner)->setEnabled(*static_cast<const bool*>(in));
+    };
+    root->fields.push_back(std::move(enabled));
+    byName_[root->name] = root.get();
+    byType_[root->type] = root.get();
+    components_.push_back(std::move(root));
+}
+
+const ComponentType* TypeRegistry::find(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+const ComponentType* TypeRegistry::find(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+const TypeDesc* TypeRegistry::findRecord(std::type_index type) const {
+    auto it = records_.find(type);
+    return it == records_.end() ? nullptr : it->second.get();
+}
+
+const TypeDesc* TypeRegistry::findEnum(std::type_index type) const {
+    auto it = enums_.find(type);
+    return it == enums_.end() ? nullptr : it->second.get();
+}
+
+ComponentType& TypeRegistry::addComponent(std::string name, std::type_index type, std::type_index base) {
+    if (byName_.count(name) || byType_.count(type))
+        throw std::logic_error("component type registered twice: " + name);
+    const ComponentType* baseType = find(base);
+    if (!baseType) throw std::logic_error("base of " + name + " is not registered");
+    auto t = std::make_unique<ComponentType>();
+    t->name = std::move(name);
+    t->type = type;
+    t->base = baseType;
+    ComponentType& ref = *t;
+    byName_[ref.name] = &ref;
+    byType_[type] = &ref;
+    components_.push_back(std::move(t));
+    return ref;
+}
+
+TypeDesc& TypeRegistry::addRecord(std::string name, std::type_index type) {
+    if (records_.count(type)) throw std::logic_error("record registered twice: " + name);
+    auto d = std::make_unique<TypeDesc>();
+    d->kind = ValueKind::Record;
+    d->name = std::move(name);
+    TypeDesc& ref = *d;
+    records_[type] = std::move(d);
+    return ref;
+}
+
+TypeDesc& TypeRegistry::addEnum(std::string name, std::type_index type,
+                                std::vector<std::pair<std::string, int32_t>> values) {
+    if (enums_.count(type)) throw std::logic_error("enumeration registered twice: " + name);
+    auto d = std::make_unique<TypeDesc>();
+    d->kind = ValueKind::Enum;
+    d->name = std::move(name);
+    d->enumValues = std::move(values);
+    TypeDesc& ref = *d;
+    enums_[type] = std::move(d);
+    return ref;
+}
+
+std::string typeNameOf(const std::type_info& type) {
+    if (auto* t = TypeRegistry::get().find(std::type_index(type))) return t->name;
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : type.name();
+    std::free(demangled);
+    if (name.rfind("th::", 0) == 0) name = name.substr(4);
+    return name;
+}
+
+namespace detail {
+
+const TypeDesc& builtinDesc(ValueKind kind) {
+    static const auto table = [] {
+        std::vector<TypeDesc> t(7);
+        const char* names[] = {"bool", "int", "float", "string", "vector2", "vector3", "colour"};
+        ValueKind kinds[] = {ValueKind::Bool, ValueKind::Int,  ValueKind::Float, ValueKind::String,
+                             ValueKind::Vec2, ValueKind::Vec3, ValueKind::Color};
+        for (int i = 0; i < 7; ++i) {
+            t[i].kind = kinds[i];
+            t[i].name = names[i];
+        }
+        return t;
+    }();
+    switch (kind) {
+        case ValueKind::Bool: return table[0];
+        case ValueKind::Int: return table[1];
+        case ValueKind::Float: return table[2];
+        case ValueKind::String: return table[3];
+        case ValueKind::Vec2: return table[4];
+        case ValueKind::Vec3: return table[5];
+        case ValueKind::Color: return table[6];
+        default: throw std::logic_error("not a built-in kind");
+    }
+}
+
+const TypeDesc& objectRefDesc() {
+    static const TypeDesc desc = [] {
+        TypeDesc d;
+        d.kind = ValueKind::ObjectRef;
+        d.name = "object";
+        d.refType = typeid(SceneObject);
+        d.refObject = [](const void* r) -> SceneObject* { return static_cast<const Ref<SceneObject>*>(r)->get(); };
+        d.assignObject = [](void* r, SceneObject* o) {
+            static_cast<Ref<SceneObject>*>(r)->assign(o);
+            return true;
+        };
+        d.clearRef = [](void* r) { static_cast<Ref<SceneObject>*>(r)->reset(); };
+        return d;
+    }();
+    return desc;
+}
+
+const TypeDesc& eventDesc() {
+    static const TypeDesc desc = [] {
+        TypeDesc d;
+        d.kind = ValueKind::Event;
+        d.name = "event";
+        return d;
+    }();
+    return desc;
+}
+
+}  // namespace detail
+
+// ----- operation arguments -----
+
+bool coerceArg(const ParamDesc& param, const OpArg& given, OpArg& out, std::string& error) {
+    switch (param.kind) {
+        case ValueKind::Bool:
+            if (auto* b = std::get_if<bool>(&given)) return out = *b, true;
+            break;
+        case ValueKind::Int:
+            if (auto* i = std::get_if<int32_t>(&given)) return out = *i, true;
+            break;
+        case ValueKind::Float:
+            if (auto* f = std::get_if<float>(&given)) return out = *f, true;
+            if (auto* i = std::get_if<int32_t>(&given)) return out = static_cast<float>(*i), true;
+            break;
+        case ValueKind::String:
+            if (auto* s = std::get_if<std::string>(&given)) return out = *s, true;
+            break;
+        case ValueKind::Enum: {
+            int32_t v = 0;
+            if (auto* s = std::get_if<std::string>(&given)) {
+                if (param.enumType->enumValue(*s, v)) return out = v, true;
+                error = "\"" + *s + "\" is not a value of " + param.enumType->name;
+                return false;
+            }
+            // Any number is passed on: the game decides what an unlisted value means.
+            if (auto* i = std::get_if<int32_t>(&given)) return out = *i, true;
+            break;
+        }
+        default: break;
+    }
+    static const char* kindNames[] = {"a bool", "an integer", "a number", "a string", "", "", "", "an enumeration value"};
+    error = std::string("expected ") + kindNames[static_cast<int>(param.kind)] + ", found " + describeArg(given);
+    return false;
+}
+
+std::string describeArg(const OpArg& arg) {
+    struct V {
+        std::string operator()(std::monostate) const { return "nothing"; }
+        std::string operator()(bool b) const { return b ? "true" : "false"; }
+        std::string operator()(int32_t i) const { return std::to_string(i); }
+        std::string operator()(float f) const {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%g", static_cast<double>(f));
+            return buf;
+        }
+        std::string operator()(const std::string& s) const { return "\"" + s + "\""; }
+    };
+    return std::visit(V{}, arg);
+}
+
+std::string describeParams(const OpDesc& op) {
+    std::string out = "(";
+    for (size_t i = 0; i < op.params.size(); ++i) {
+        if (i) out += ", ";
+        const auto& p = op.params[i];
+        out += p.kind == ValueKind::Enum ? p.enumType->name : detail::builtinDesc(p.kind).name;
+    }
+    return out + ")";
+}
+
+bool callOperation(Component& component, std::string_view name, const std::vector<OpArg>& args) {
+    const OpDesc* op = component.type().findOp(name, args.size());
+    if (!op) {
+        logError(component.typeName() + " has no operation " + std::string(name));
+        return false;
+    }
+    if (args.size() != op->params.size()) {
+        logError(component.typeName() + "." + op->name + " takes " + std::to_string(op->params.size()) +
+                 " argument(s), given " + std::to_string(args.size()));
+        return false;
+    }
+    std::vector<OpArg> coerced(args.size());
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string error;
+        if (!coerceArg(op->params[i], args[i], coerced[i], error)) {
+            logError(component.typeName() + "." + op->name + ": " + error);
+            return false;
+        }
+    }
+    op->call(component, coerced);
+    return true;
+}
+
+// ----- naming the field behind a missing reference -----
+
+namespace {
+bool findIn(const TypeDesc& type, void* address, const void* target, std::string& path);
+
+bool findInFields(const std::vector<FieldDesc>& fields, void* owner, const void* target, std::string& path) {
+    for (auto& f : fields) {
+        if (f.isProperty()) continue;
+        void* a = f.address(owner);
+        std::string sub = "." + f.name;
+        if (findIn(*f.type, a, target, sub)) {
+            path += sub;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool findIn(const TypeDesc& type, void* address, const void* target, std::string& path) {
+    switch (type.kind) {
+        case ValueKind::ObjectRef:
+        case ValueKind::ComponentRef: return address == target;
+        case ValueKind::Record: return findInFields(type.fields, address, target, path);
+        case ValueKind::List: {
+            size_t n = type.listSize(address);
+            for (size_t i = 0; i < n; ++i) {
+                std::string sub = "[" + std::to_string(i) + "]";
+                if (findIn(*type.element, type.listAt(address, i), target, sub)) {
+                    path += sub;
+                    return true;
+                }
+            }
+            return false;
+        }
+        default: return false;
+    }
+}
+}  // namespace
+
+std::string describeFieldAt(const Component& component, const void* refAddress) {
+    std::string found;
+    void* owner = const_cast<Component*>(&component);
+    for (const ComponentType* t = &component.type(); t && found.empty(); t = t->base) {
+        std::string path = t->name;
+        if (findInFields(t->fields, owner, refAddress, path)) found = path;
+    }
+    return found;
+}
+
+// ----- events -----
+
+void Event::invoke(const OpArg& value) const {
+    // A copy: a bound operation may change the very control that raised the event.
+    std::vector<Binding> copy = bindings;
+    for (auto& b : copy) {
+        SceneObject* target = b.target.get();
+        if (!target) {
+            logError("binding to " + b.component + "." + b.operation + ": its target object is gone");
+            continue;
+        }
+        const ComponentType* type = TypeRegistry::get().find(b.component);
+        Component* c = type ? target->getComponent(*type) : nullptr;
+        if (!c) {
+            logError("binding to " + b.component + "." + b.operation + ": no " + b.component + " on " + target->path());
+            continue;
+        }
+        const OpDesc* op = c->type().findOp(b.operation, b.args.size());
+        std::vector<OpArg> args = b.args;
+        if (args.empty() && op && op->params.size() == 1 && !std::holds_alternative<std::monostate>(value))
+            args.push_back(value);
+        runGuarded(*c, "binding " + b.operation, [&] { callOperation(*c, b.operation, args); });
+    }
+}
+
+}  // namespace th

@@ -1,0 +1,584 @@
+#include "platform/core/runtime.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <stdexcept>
+
+#include "platform/ad_sdk/ad_sdk.h"
+#include "platform/core/guard.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics_world.h"
+#include "platform/core/reflection.h"
+#include "platform/core/scene_object.h"
+
+namespace th {
+
+namespace {
+Runtime* g_current = nullptr;
+// Waits end within this margin, so 420 frames of 1/60 s count as 7 seconds, and a delay given as a 32-bit
+// float (0.1f is 0.1000000015) ends on the frame where it is due, not one frame later. Ten microseconds
+// covers the rounding of any float delay up to a couple of minutes and is far below one frame.
+constexpr double kTimeEpsilon = 1e-5;
+constexpr int kMaxPhysicsStepsPerFrame = 10;
+}  // namespace
+
+double routineScaledNow() { return g_current ? g_current->clock().time() : 0.0; }
+double routineRealNow() { return g_current ? g_current->clock().realTime() : 0.0; }
+
+struct Runtime::RoutineSlot {
+    Routine::Handle handle;
+    Component* owner = nullptr;
+    ObjectId object;
+    uint64_t suspendedFrame = 0;
+    bool running = false;
+    bool finished = false;
+};
+
+struct Runtime::InvokeSlot {
+    Component* owner = nullptr;
+    ObjectId object;
+    std::string operation;
+    double due = 0;
+    double every = -1;  // below zero: once
+    bool finished = false;
+};
+
+Runtime::Runtime() : scene_(std::make_unique<Scene>("")), survivors_(std::make_unique<Scene>("")) {
+    previous_ = g_current;
+    g_current = this;
+}
+
+Runtime::~Runtime() {
+    // Tear everything down while this runtime is still the current one.
+    for (auto& r : scene_->roots) teardownTree(*r);
+    for (auto& r : survivors_->roots) teardownTree(*r);
+    for (auto& slot : routines_)
+        if (!slot->finished && slot->handle) slot->handle.destroy();
+    routines_.clear();
+    scene_.reset();
+    survivors_.reset();
+    graveyard_.clear();
+    oldScenes_.clear();
+    g_current = previous_;
+}
+
+Runtime& Runtime::current() {
+    if (!g_current) throw std::logic_error("no runtime is running");
+    return *g_current;
+}
+bool Runtime::exists() { return g_current != nullptr; }
+
+PreferenceStore& Runtime::prefs() const {
+    if (!prefs_) throw std::logic_error("the runtime has no preference store");
+    return *prefs_;
+}
+AppServices& Runtime::app() const {
+    if (!app_) throw std::logic_error("the runtime has no application services");
+    return *app_;
+}
+const Settings& Runtime::settings() const {
+    if (!settings_) throw std::logic_error("the runtime has no settings");
+    return *settings_;
+}
+
+// ----- scenes -----
+
+void Runtime::loadScene(const std::string& name) { pendingLoad_ = name; }
+
+bool Runtime::loadSceneNow(const std::string& name, std::string& error) {
+    if (!source_) {
+        error = "no scene source";
+        return false;
+    }
+    std::unique_ptr<Scene> built = source_(name, error);
+    if (!built) return false;
+    replaceScene(std::move(built));
+    return true;
+}
+
+void Runtime::replaceScene(std::unique_ptr<Scene> scene) {
+    std::unique_ptr<Scene> old = std::move(scene_);
+    std::vector<SceneObject*> roots;
+    for (auto& r : old->roots) roots.push_back(r.get());
+    for (SceneObject* r : roots)
+        if (ObjectSlots::alive(r->id())) teardownTree(*r);
+    oldScenes_.push_back(std::move(old));
+    scene_ = std::move(scene);
+    structureChanged();
+    makeLive(*scene_);
+    std::string name = scene_->name;
+    auto listeners = sceneLoaded_;
+    for (auto& l : listeners) l(name);
+}
+
+void Runtime::addSceneLoadedListener(std::function<void(const std::string&)> listener) {
+    sceneLoaded_.push_back(std::move(listener));
+}
+
+void Runtime::applySceneLoad() {
+    if (pendingLoad_.empty()) return;
+    std::string name = std::exchange(pendingLoad_, {});
+    std::string error;
+    if (!loadSceneNow(name, error)) logError("cannot load scene \"" + name + "\": " + error);
+}
+
+namespace {
+void collectTree(SceneObject& o, std::vector<ObjectId>& out) {
+    out.push_back(o.id());
+    for (auto& c : o.children()) collectTree(*c, out);
+}
+}  // namespace
+
+void Runtime::makeLive(Scene& scene) {
+    std::vector<ObjectId> order;
+    for (auto& r : scene.roots) collectTree(*r, order);
+    for (ObjectId id : order) ObjectSlots::get(id)->live_ = true;
+    for (auto& r : scene.roots) r->refreshActive(true);
+    createAndEnableAll(order);
+}
+
+// ----- objects -----
+
+SceneObject& Runtime::createObject(std::string name, SceneObject* parent) {
+    Scene& target = parent && parent->scene() ? *parent->scene() : *scene_;
+    SceneObject& o = target.create(std::move(name), parent);
+    o.live_ = true;
+    structureChanged();
+    o.refreshActive(parent ? parent->activeInHierarchy_ : true);
+    return o;
+}
+
+void Runtime::destroy(SceneObject& object) {
+    if (!ObjectSlots::alive(object.id()) || object.pendingDestroy_) return;
+    std::vector<ObjectId> tree;
+    collectTree(object, tree);
+    for (ObjectId id : tree) ObjectSlots::get(id)->pendingDestroy_ = true;
+    pendingDestroy_.push_back(object.id());
+}
+
+void Runtime::destroyImmediate(SceneObject& object) { destroyNow(object); }
+
+void Runtime::destroyNow(SceneObject& object) {
+    if (!ObjectSlots::alive(object.id())) return;
+    teardownTree(object);
+    std::unique_ptr<SceneObject> owned;
+    if (object.parent_)
+        owned = object.parent_->releaseChild(&object);
+    else if (object.scene_)
+        owned = object.scene_->releaseRoot(&object);
+    if (owned) graveyard_.push_back(std::move(owned));
+}
+
+void Runtime::teardownTree(SceneObject& object) {
+    structureChanged();
+    // Disable, then destroy, parents before children; then every handle to the tree reads as dead.
+    std::vector<ObjectId> tree;
+    collectTree(object, tree);
+    for (ObjectId id : tree) {
+        SceneObject* o = ObjectSlots::get(id);
+        if (!o) continue;
+        bool wasActive = o->activeInHierarchy_;
+        o->activeInHierarchy_ = false;
+        for (size_t i = 0; i < o->components_.size(); ++i)
+            if (wasActive) disable(*o->components_[i]);
+    }
+    for (ObjectId id : tree) {
+        SceneObject* o = ObjectSlots::get(id);
+        if (!o) continue;
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.created_) runGuarded(c, "onDestroy", [&] { c.onDestroy(); });
+        }
+    }
+    for (ObjectId id : tree) {
+        if (SceneObject* o = ObjectSlots::get(id)) o->live_ = false;
+        ObjectSlots::release(id);
+    }
+    // One pass for the whole tree: whatever belonged to it now has a dead object.
+    stopWhere([](const RoutineSlot& r) { return !ObjectSlots::alive(r.object); }, true);
+}
+
+template <class Pred>
+void Runtime::stopWhere(Pred belongs, bool invokesToo) {
+    for (auto& slot : routines_) {
+        if (slot->finished || !belongs(*slot)) continue;
+        // A routine that stops its own object is destroyed once it has suspended.
+        slot->finished = true;
+        if (!slot->running) slot->handle.destroy();
+    }
+    if (!invokesToo) return;
+    for (auto& s : invokes_)
+        if (!ObjectSlots::alive(s->object)) s->finished = true;
+}
+
+void Runtime::flushDestroyed() {
+    auto ids = std::move(pendingDestroy_);
+    pendingDestroy_.clear();
+    for (ObjectId id : ids)
+        if (SceneObject* o = ObjectSlots::get(id)) destroyNow(*o);
+}
+
+void Runtime::markSurvivor(SceneObject& object) {
+    if (!ObjectSlots::alive(object.id()) || object.scene_ == survivors_.get()) return;
+    bool wasActive = object.activeInHierarchy_;
+    std::unique_ptr<SceneObject> owned;
+    Vec3 pos = object.position();
+    Quat rot = object.rotation();
+    if (object.parent_)
+        owned = object.parent_->releaseChild(&object);
+    else if (object.scene_)
+        owned = object.scene_->releaseRoot(&object);
+    if (!owned) return;
+    survivors_->adoptRoot(std::move(owned));
+    structureChanged();
+    object.setPosition(pos);
+    object.setRotation(rot);
+    bool nowActive = object.live_ && object.activeSelf_;
+    if (nowActive && !wasActive)
+        objectActivated(object);
+    else if (!nowActive && wasActive)
+        objectDeactivated(object);
+}
+
+SceneObject* Runtime::find(std::string_view path) const {
+    if (SceneObject* o = scene_->find(path)) return o;
+    return survivors_->find(path);
+}
+
+namespace {
+void visit(const SceneObject& o, const std::function<void(SceneObject&)>& fn) {
+    fn(const_cast<SceneObject&>(o));
+    for (size_t i = 0; i < o.childCount(); ++i) visit(*o.child(i), fn);
+}
+}  // namespace
+
+void Runtime::forEachObject(const std::function<void(SceneObject&)>& fn) const {
+    for (auto& r : scene_->roots) visit(*r, fn);
+    for (auto& r : survivors_->roots) visit(*r, fn);
+}
+
+SceneObject* Runtime::findWithTag(std::string_view tag) const {
+    SceneObject* found = nullptr;
+    forEachObject([&](SceneObject& o) {
+        if (!found && o.activeInHierarchy() && o.tag() == tag) found = &o;
+    });
+    return found;
+}
+
+std::vector<SceneObject*> Runtime::findAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    forEachObject([&](SceneObject& o) {
+        if (o.activeInHierarchy() && o.tag() == tag) out.push_back(&o);
+    });
+    return out;
+}
+
+// ----- lifecycle -----
+
+void Runtime::createAndEnableAll(const std::vector<ObjectId>& objects) {
+    // Callbacks may deactivate or destroy what comes later in the list: every step checks again.
+    for (ObjectId id : objects) {
+        SceneObject* o = ObjectSlots::get(id);
+        if (!o || !o->activeInHierarchy_) continue;
+        std::vector<Component*> comps;
+        for (auto& c : o->components_) comps.push_back(c.get());
+        for (Component* c : comps) {
+            if (!ObjectSlots::alive(id) || !o->activeInHierarchy_) break;
+            createAndEnable(*c);
+        }
+    }
+}
+
+void Runtime::createAndEnable(Component& c) {
+    SceneObject& o = *c.object_;
+    ObjectId id = o.id();
+    if (!c.created_) {
+        c.created_ = true;
+        runGuarded(c, "onCreate", [&] { c.onCreate(); });
+    }
+    if (!ObjectSlots::alive(id) || !o.activeInHierarchy_) return;
+    if (c.enabled_ && !c.enabledNow_) {
+        c.enabledNow_ = true;
+        structureChanged();
+        runGuarded(c, "onEnable", [&] { c.onEnable(); });
+        if (ObjectSlots::alive(id) && !c.started_ && !c.startQueued_) {
+            c.startQueued_ = true;
+            pendingStarts_.push_back({&c, id});
+        }
+    }
+}
+
+void Runtime::disable(Component& c) {
+    if (!c.enabledNow_) return;
+    c.enabledNow_ = false;
+    structureChanged();
+    runGuarded(c, "onDisable", [&] { c.onDisable(); });
+}
+
+void Runtime::componentAttached(Component& c) {
+    if (c.object_->activeInHierarchy_) createAndEnable(c);
+}
+
+void Runtime::componentEnabledChanged(Component& c) {
+    if (!c.object_->activeInHierarchy_) return;
+    if (c.enabled_)
+        createAndEnable(c);
+    else
+        disable(c);
+}
+
+void Runtime::objectActivated(SceneObject& object) {
+    std::vector<ObjectId> tree;
+    collectTree(object, tree);
+    object.refreshActive(object.parent_ ? object.parent_->activeInHierarchy_ : true);
+    createAndEnableAll(tree);
+}
+
+void Runtime::objectDeactivated(SceneObject& object) {
+    std::vector<ObjectId> tree;
+    collectTree(object, tree);
+    std::vector<ObjectId> wereActive;
+    for (ObjectId id : tree)
+        if (ObjectSlots::get(id)->activeInHierarchy_) wereActive.push_back(id);
+    object.refreshActive(false);
+    // Routines end with their object's activation (delayed calls run on); one pass over them all.
+    std::unordered_set<uint32_t> inactive;
+    for (ObjectId id : wereActive) inactive.insert(id.index);
+    stopWhere([&](const RoutineSlot& r) { return inactive.count(r.object.index) && ObjectSlots::alive(r.object); },
+              false);
+    for (ObjectId id : wereActive) {
+        SceneObject* o = ObjectSlots::get(id);
+        if (!o) continue;
+        std::vector<Component*> comps;
+        for (auto& c : o->components_) comps.push_back(c.get());
+        for (Component* c : comps) {
+            if (!ObjectSlots::alive(id)) break;
+            disable(*c);
+        }
+    }
+}
+
+void Runtime::runPendingStarts() {
+    while (!pendingStarts_.empty()) {
+        std::vector<PendingStart> batch = std::move(pendingStarts_);
+        pendingStarts_.clear();
+        for (auto& p : batch) {
+            if (!ObjectSlots::alive(p.object)) continue;
+            Component& c = *p.component;
+            c.startQueued_ = false;
+            if (c.started_ || !c.enabledNow_ || !c.object_->activeInHierarchy_ || c.object_->pendingDestroy_) continue;
+            c.started_ = true;
+            structureChanged();
+            runGuarded(c, "onStart", [&] { c.onStart(); });
+        }
+    }
+}
+
+// ----- the frame -----
+
+void Runtime::collectFrom(const SceneObject& object) {
+    if (!object.activeInHierarchy_) return;
+    for (auto& c : object.components_) {
+        if (!c->enabledNow_ || !c->started_) continue;
+        const ComponentType& t = *c->type_;
+        CallbackEntry e{c.get(), object.id_};
+        if (t.hasPhysicsStep) callbackLists_[PhysicsPhase].push_back(e);
+        if (t.hasFrame) callbackLists_[FramePhase].push_back(e);
+        if (t.hasLateFrame) callbackLists_[LateFramePhase].push_back(e);
+        if (t.hasPointerEvent) callbackLists_[PointerPhase].push_back(e);
+    }
+    for (auto& child : object.children_) collectFrom(*child);
+}
+
+void Runtime::rebuildCallbackLists() {
+    for (auto& l : callbackLists_) l.clear();
+    for (auto& r : scene_->roots) collectFrom(*r);
+    for (auto& r : survivors_->roots) collectFrom(*r);
+    listsVersion_ = structureVersion_;
+}
+
+template <class Call>
+void Runtime::runCallbacks(Phase phase, const Call& call, const char* name) {
+    // The list is a snapshot in hierarchy order, rebuilt only when objects or components came, went or
+    // moved; callbacks may change all that, so each entry is checked before its call.
+    if (listsVersion_ != structureVersion_) rebuildCallbackLists();
+    std::vector<CallbackEntry> list;
+    list.swap(callbackLists_[phase]);
+    const uint64_t version = listsVersion_;
+    for (const CallbackEntry& e : list) {
+        if (!ObjectSlots::alive(e.object)) continue;
+        Component& c = *e.component;
+        if (!c.enabledNow_ || !c.object_->activeInHierarchy_) continue;
+        try {
+            call(c);
+        } catch (const MissingReference& err) {
+            reportMissingReference(c, name, err);
+        } catch (const std::exception& err) {
+            reportCallbackError(c, name, err);
+        }
+    }
+    // Put the list back unless it was rebuilt meanwhile.
+    if (listsVersion_ == version && callbackLists_[phase].empty()) callbackLists_[phase].swap(list);
+}
+
+void Runtime::deliverPointerEvents() {
+    // Taken once: events raised while these are delivered wait for the next frame.
+    const std::vector<PointerEvent> events = input_.takePointerEvents();
+    for (const PointerEvent& event : events)
+        runCallbacks(PointerPhase, [&](Component& c) { c.onPointerEvent(event); }, "onPointerEvent");
+}
+
+void Runtime::runPhysics() {
+    physicsAccumulator_ += static_cast<double>(clock_.realDeltaTime()) * clock_.timeScale();
+    const double step = clock_.physicsStep();
+    int steps = 0;
+    while (physicsAccumulator_ + kTimeEpsilon >= step) {
+        if (steps == kMaxPhysicsStepsPerFrame) {
+            physicsAccumulator_ = 0;  // a long stall: drop the backlog rather than spiral
+            break;
+        }
+        physicsAccumulator_ -= step;
+        ++steps;
+        clock_.setInPhysicsStep(true);
+        runPendingStarts();
+        runCallbacks(PhysicsPhase, [](Component& c) { c.onPhysicsStep(); }, "onPhysicsStep");
+        scene_->physics->step(static_cast<float>(step));
+        survivors_->physics->step(static_cast<float>(step));
+        clock_.setInPhysicsStep(false);
+    }
+}
+
+void Runtime::runRoutines() {
+    const size_t n = routines_.size();
+    const uint64_t frame = clock_.frameCount();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineSlot& slot = *routines_[i];
+        if (slot.finished || slot.running) continue;
+        if (!ObjectSlots::alive(slot.object)) {
+            slot.handle.destroy();
+            slot.finished = true;
+            continue;
+        }
+        if (slot.suspendedFrame >= frame) continue;  // never resumed in the frame it waited in
+        const RoutineWait& w = slot.handle.promise().wait;
+        bool due = false;
+        switch (w.kind) {
+            case RoutineWait::Kind::Scaled: due = clock_.time() + kTimeEpsilon >= w.until; break;
+            case RoutineWait::Kind::Real: due = clock_.realTime() + kTimeEpsilon >= w.until; break;
+            case RoutineWait::Kind::NextFrame:
+            case RoutineWait::Kind::None: due = true; break;
+        }
+        if (!due) continue;
+        Component& owner = *slot.owner;
+        slot.running = true;
+        slot.handle.resume();
+        slot.running = false;
+        slot.suspendedFrame = frame;
+        if (auto error = slot.handle.promise().error) {
+            runGuarded(owner, "routine", [&] { std::rethrow_exception(error); });
+        }
+        if (slot.finished || slot.handle.done() || slot.handle.promise().error) {
+            slot.handle.destroy();
+            slot.finished = true;
+        }
+    }
+    std::erase_if(routines_, [](const std::unique_ptr<RoutineSlot>& s) { return s->finished; });
+}
+
+void Runtime::startRoutine(Component& owner, Routine routine) {
+    Routine::Handle h = routine.release();
+    if (!h) return;
+    if (!owner.object_ || !owner.object_->activeInHierarchy_ || !ObjectSlots::alive(owner.object_->id())) {
+        h.destroy();
+        logError("routine of " + owner.typeName() + " not started: its object is inactive");
+        return;
+    }
+    auto slot = std::make_unique<RoutineSlot>();
+    slot->handle = h;
+    slot->owner = &owner;
+    slot->object = owner.object_->id();
+    slot->suspendedFrame = clock_.frameCount();
+    RoutineSlot* s = slot.get();
+    routines_.push_back(std::move(slot));
+    // Runs at once up to its first wait.
+    s->running = true;
+    h.resume();
+    s->running = false;
+    if (auto error = h.promise().error) runGuarded(owner, "routine", [&] { std::rethrow_exception(error); });
+    if (s->finished || h.done() || h.promise().error) {
+        h.destroy();
+        s->finished = true;
+    }
+}
+
+void Runtime::stopRoutines(const Component& owner) {
+    stopWhere([&](const RoutineSlot& r) { return r.owner == &owner; }, false);
+}
+
+void Runtime::addInvoke(Component& owner, const std::string& operation, double delay, double every) {
+    if (!owner.type().findOp(operation)) {
+        logError(owner.typeName() + " has no operation " + operation + " to call later");
+        return;
+    }
+    auto slot = std::make_unique<InvokeSlot>();
+    slot->owner = &owner;
+    slot->object = owner.object_->id();
+    slot->operation = operation;
+    slot->due = clock_.time() + std::max(0.0, delay);
+    slot->every = every > 0 ? every : -1;
+    invokes_.push_back(std::move(slot));
+}
+
+void Runtime::cancelInvoke(const Component& owner, const std::string* operation) {
+    for (auto& s : invokes_)
+        if (s->owner == &owner && (!operation || s->operation == *operation)) s->finished = true;
+}
+
+bool Runtime::isInvoking(const Component& owner, const std::string& operation) const {
+    for (auto& s : invokes_)
+        if (!s->finished && s->owner == &owner && s->operation == operation && ObjectSlots::alive(s->object))
+            return true;
+    return false;
+}
+
+void Runtime::runInvokes() {
+    const size_t n = invokes_.size();
+    for (size_t i = 0; i < n; ++i) {
+        InvokeSlot& s = *invokes_[i];
+        if (s.finished) continue;
+        if (!ObjectSlots::alive(s.object)) {
+            s.finished = true;
+            continue;
+        }
+        if (clock_.time() + kTimeEpsilon < s.due) continue;
+        if (s.every > 0)
+            s.due += s.every;
+        else
+            s.finished = true;
+        Component& owner = *s.owner;
+        std::string op = s.operation;
+        runGuarded(owner, op, [&] { callOperation(owner, op, {}); });
+    }
+    std::erase_if(invokes_, [](const std::unique_ptr<InvokeSlot>& s) { return s->finished; });
+}
+
+void Runtime::frame(double realDelta) {
+    runPendingStarts();
+    clock_.advance(realDelta);
+    if (ads_) ads_->deliverEvents();
+    runPhysics();
+    runPendingStarts();
+    runCallbacks(FramePhase, [](Component& c) { c.onFrame(); }, "onFrame");
+    runRoutines();
+    runInvokes();
+    runCallbacks(LateFramePhase, [](Component& c) { c.onLateFrame(); }, "onLateFrame");
+    deliverPointerEvents();
+    flushDestroyed();
+    applySceneLoad();
+    graveyard_.clear();
+    oldScenes_.clear();
+    input_.endFrame();
+    if (renderHook_) renderHook_();
+}
+
+}  // namespace th

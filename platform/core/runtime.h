@@ -1,0 +1,179 @@
+#pragma once
+// The runtime: the running scene and the survivors, the frame loop with its fixed physics steps,
+// routines and delayed calls, deferred destruction and scene loads by name.
+//
+// One frame: start pending components -> ad network events -> physics steps (0.02 s of scaled time each, accumulated; each
+// step runs onPhysicsStep, simulates and delivers trigger events) -> onFrame -> due routines and delayed
+// calls -> onLateFrame -> the queued pointer events, oldest first, each to every onPointerEvent ->
+// deferred destruction -> a requested scene load -> render.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/clock.h"
+#include "platform/core/component.h"
+#include "platform/input/input.h"
+#include "platform/core/math.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
+
+namespace th {
+
+class AdNetwork;
+class AppServices;
+class PreferenceStore;
+class Settings;
+
+// Builds a scene by name, fully checked, not yet live; returns nullptr and sets `error` when it cannot.
+using SceneSource = std::function<std::unique_ptr<Scene>(const std::string& name, std::string& error)>;
+
+class Runtime {
+public:
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The runtime that drives the game; set while one exists (the last one constructed).
+    static Runtime& current();
+    static bool exists();
+
+    Clock& clock() { return clock_; }
+    Input& input() { return input_; }
+
+    // Services the game calls; set by the program before the first scene loads.
+    PreferenceStore& prefs() const;
+    void setPrefs(PreferenceStore* prefs) { prefs_ = prefs; }
+    AppServices& app() const;
+    void setApp(AppServices* app) { app_ = app; }
+    const Settings& settings() const;
+    bool hasSettings() const { return settings_ != nullptr; }
+    void setSettings(const Settings* settings) { settings_ = settings; }
+    // The ad network, or none (ads are then off); its events are delivered at the start of each frame.
+    AdNetwork* adNetwork() const { return ads_; }
+    void setAdNetwork(AdNetwork* ads) { ads_ = ads; }
+
+    // ----- scenes -----
+    void setSceneSource(SceneSource source) { source_ = std::move(source); }
+    Scene& scene() { return *scene_; }
+    const std::string& sceneName() const { return scene_->name; }
+    Scene& survivors() { return *survivors_; }
+    // Requests a load by name at the end of the frame; an unknown or bad scene logs an error and the
+    // current scene goes on.
+    void loadScene(const std::string& name);
+    bool loadRequested() const { return !pendingLoad_.empty(); }
+    // Loads at once (start-up, the script driver); false with the message in `error` when it cannot.
+    bool loadSceneNow(const std::string& name, std::string& error);
+    // Makes a built scene the running one, replacing the current.
+    void replaceScene(std::unique_ptr<Scene> scene);
+    void addSceneLoadedListener(std::function<void(const std::string&)> listener);
+
+    // ----- objects -----
+    SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+    // Deferred destruction (end of frame); immediate destruction takes the object out at once.
+    void destroy(SceneObject& object);
+    void destroyImmediate(SceneObject& object);
+    // Moves the object out of its scene into the survivors, which outlive scene loads.
+    void markSurvivor(SceneObject& object);
+
+    // Object by path ("Canvas/Hud"), searching the running scene, then the survivors.
+    SceneObject* find(std::string_view path) const;
+    // First object active in the hierarchy with the tag, in hierarchy order.
+    SceneObject* findWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    // Every live object in hierarchy order: the running scene first, then the survivors.
+    void forEachObject(const std::function<void(SceneObject&)>& fn) const;
+
+    // ----- shared switches -----
+    float listenerVolume() const { return listenerVolume_; }
+    void setListenerVolume(float v) { listenerVolume_ = v; }
+    Vec2 screenSize() const { return screenSize_; }
+    void setScreenSize(Vec2 size) { screenSize_ = size; }
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // ----- the frame -----
+    void frame(double realDelta = Clock::headlessFrame);
+    void setRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
+
+    // ----- used by Component -----
+    void startRoutine(Component& owner, Routine routine);
+    void stopRoutines(const Component& owner);
+    void addInvoke(Component& owner, const std::string& operation, double delay, double every);
+    void cancelInvoke(const Component& owner, const std::string* operation);
+    bool isInvoking(const Component& owner, const std::string& operation) const;
+    // Lifecycle of a component whose object is live.
+    void componentAttached(Component& c);
+    void componentEnabledChanged(Component& c);
+    // Lifecycle of an object subtree whose activeInHierarchy changed.
+    void objectActivated(SceneObject& object);
+    void objectDeactivated(SceneObject& object);
+    // The set or order of live components changed: the per-frame lists are rebuilt before next use.
+    void structureChanged() { ++structureVersion_; }
+
+private:
+    struct RoutineSlot;
+    struct InvokeSlot;
+
+    void makeLive(Scene& scene);
+    void activateTree(SceneObject& object);
+    void createAndEnable(Component& c);
+    void createAndEnableAll(const std::vector<ObjectId>& objects);
+    void disable(Component& c);
+    void runPendingStarts();
+    void runPhysics();
+    struct CallbackEntry {
+        Component* component;
+        ObjectId object;
+    };
+    enum Phase { PhysicsPhase, FramePhase, LateFramePhase, PointerPhase, PhaseCount };
+    template <class Call>
+    void runCallbacks(Phase phase, const Call& call, const char* name);
+    void deliverPointerEvents();
+    void rebuildCallbackLists();
+    void runRoutines();
+    void runInvokes();
+    void destroyNow(SceneObject& object);
+    // Stops the routines `belongs` picks and, with invokesToo, the delayed calls of dead objects.
+    template <class Pred>
+    void stopWhere(Pred belongs, bool invokesToo);
+    void teardownTree(SceneObject& object);
+    void flushDestroyed();
+    void applySceneLoad();
+    void collectFrom(const SceneObject& object);
+
+    Clock clock_;
+    Input input_;
+    PreferenceStore* prefs_ = nullptr;
+    AppServices* app_ = nullptr;
+    const Settings* settings_ = nullptr;
+    AdNetwork* ads_ = nullptr;
+    SceneSource source_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<Scene> survivors_;
+    std::string pendingLoad_;
+    std::vector<std::function<void(const std::string&)>> sceneLoaded_;
+
+    std::vector<std::unique_ptr<RoutineSlot>> routines_;
+    std::vector<std::unique_ptr<InvokeSlot>> invokes_;
+    struct PendingStart {
+        Component* component;
+        ObjectId object;
+    };
+    std::vector<PendingStart> pendingStarts_;
+    std::vector<ObjectId> pendingDestroy_;
+    std::vector<std::unique_ptr<SceneObject>> graveyard_;  // destroyed at once, freed at the end of the frame
+    std::vector<std::unique_ptr<Scene>> oldScenes_;
+    std::vector<CallbackEntry> callbackLists_[PhaseCount];
+    uint64_t structureVersion_ = 1, listsVersion_ = 0;
+    double physicsAccumulator_ = 0;
+
+    float listenerVolume_ = 1.0f;
+    Vec2 screenSize_{1920, 1080};
+    bool quitRequested_ = false;
+    std::function<void()> renderHook_;
+    Runtime* previous_ = nullptr;
+};
+
+}  // namespace th

@@ -1,0 +1,67 @@
+#include "platform/physics/collider.h"
+
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+
+namespace th {
+
+Collider::~Collider() { leaveWorld(); }
+
+const std::string& Collider::tag() const { return object().tag(); }
+
+RigidBody* Collider::attachedBody() const {
+    for (const SceneObject* o = &object(); o; o = o->parent())
+        for (auto& c : o->components())
+            if (auto* body = dynamic_cast<RigidBody*>(c.get()); body && body->isActiveAndEnabled()) return body;
+    return nullptr;
+}
+
+void Collider::onEnable() {
+    Scene* scene = object().scene();
+    if (scene && scene->physics) scene->physics->addCollider(*this);
+}
+
+void Collider::onDisable() { leaveWorld(); }
+void Collider::onDestroy() { leaveWorld(); }
+
+void Collider::leaveWorld() {
+    if (world_) world_->removeCollider(*this);
+}
+
+ShapeDesc BoxShape::shapeDesc() const {
+    ShapeDesc d;
+    d.kind = ShapeKind::Box;
+    d.center = center;
+    d.size = size;
+    return d;
+}
+
+ShapeDesc SphereShape::shapeDesc() const {
+    ShapeDesc d;
+    d.kind = ShapeKind::Sphere;
+    d.center = center;
+    d.radius = radius;
+    return d;
+}
+
+ShapeDesc CapsuleShape::shapeDesc() const {
+    ShapeDesc d;
+    d.kind = ShapeKind::Capsule;
+    d.center = center;
+    d.radius = radius;
+    d.height = height;
+    return d;
+}
+
+ShapeDesc MeshShape::shapeDesc() const {
+    ShapeDesc d;
+    d.kind = ShapeKind::Mesh;
+    d.center = center;
+    d.vertexCount = vertices.size();
+    d.indexCount = indices.size();
+    return d;
+}
+
+}  // namespace th

@@ -1,0 +1,433 @@
+#include "platform/scene_files/scene_file.h"
+
+#include <filesystem>
+#include <map>
+
+#include "platform/scene_files/json_check.h"
+#include "platform/core/reflection.h"
+#include "platform/core/scene_object.h"
+#include "platform/visual/sky_material.h"
+
+namespace th {
+
+namespace {
+
+constexpr size_t kMaxObjects = 200000;
+constexpr size_t kMaxListLength = 100000;
+constexpr int kMaxIncludeDepth = 8;
+
+struct PendingFields {
+    Component* component;
+    SceneObject* holder;
+    Json fields;
+    JsonPlace place;  // of the "fields" object
+};
+
+class SceneBuilder {
+public:
+    SceneBuilder(const std::string& contentDir, Scene& scene) : contentDir_(contentDir), scene_(scene) {}
+
+    void build(const Json& root, const JsonPlace& at, const std::string& expectedName) {
+        requireObject(root, at);
+        requireKnownKeys(root, at, {"scene", "objects", "sky"});
+        if (root.contains("scene")) {
+            std::string name = requireString(root["scene"], at.key("scene"), 256);
+            if (!expectedName.empty() && name != expectedName)
+                at.key("scene").fail("expected the scene's own name \"" + expectedName + "\", found \"" + name + "\"");
+            scene_.name = name;
+        }
+        if (!root.contains("objects")) at.fail("expected a list \"objects\"");
+        JsonPlace objects = at.key("objects");
+        const Json& list = requireArray(root["objects"], objects);
+        for (size_t i = 0; i < list.size(); ++i) buildObject(list[i], objects.index(i), nullptr, 0);
+        for (auto& p : pending_) assignFields(p);
+        if (root.contains("sky")) assignSky(root["sky"], at.key("sky"));
+    }
+
+private:
+    // ----- objects -----
+
+    void buildObject(const Json& node, const JsonPlace& at, SceneObject* parent, int includeDepth) {
+        requireObject(node, at);
+        if (node.contains("include")) {
+            buildInclude(node, at, parent, includeDepth);
+            return;
+        }
+        requireKnownKeys(node, at, {"name", "tag", "active", "position", "rotation", "scale", "components", "children"});
+        if (++objectCount_ > kMaxObjects) at.fail("more than " + std::to_string(kMaxObjects) + " objects");
+        if (!node.contains("name")) at.fail("expected a \"name\"");
+        std::string name = requireString(node["name"], at.key("name"), 256);
+        if (name.empty() || name.find('/') != std::string::npos)
+            at.key("name").fail("expected a name without \"/\", found \"" + name + "\"");
+        SceneObject& object = scene_.create(name, parent);
+        if (node.contains("tag")) object.setTag(requireString(node["tag"], at.key("tag"), 256));
+        if (node.contains("active")) object.setActive(requireBool(node["active"], at.key("active")));
+        if (node.contains("position")) object.setLocalPosition(readVec3(node["position"], at.key("position")));
+        if (node.contains("rotation")) object.setLocalRotation(Quat::euler(readVec3(node["rotation"], at.key("rotation"))));
+        if (node.contains("scale")) object.setLocalScale(readVec3(node["scale"], at.key("scale")));
+        if (node.contains("components")) {
+            JsonPlace comps = at.key("components");
+            const Json& list = requireArray(node["components"], comps);
+            for (size_t i = 0; i < list.size(); ++i) buildComponent(list[i], comps.index(i), object);
+        }
+        if (node.contains("children")) {
+            JsonPlace kids = at.key("children");
+            const Json& list = requireArray(node["children"], kids);
+            for (size_t i = 0; i < list.size(); ++i) buildObject(list[i], kids.index(i), &object, includeDepth);
+        }
+    }
+
+    void buildInclude(const Json& node, const JsonPlace& at, SceneObject* parent, int includeDepth) {
+        requireKnownKeys(node, at, {"include", "name", "tag", "active", "position", "rotation", "scale", "components",
+                                    "children", "override"});
+        std::string rel = requireString(node["include"], at.key("include"), 1024);
+        checkIncludePath(rel, at.key("include"));
+        if (includeDepth >= kMaxIncludeDepth)
+            at.key("include").fail("includes nested deeper than " + std::to_string(kMaxIncludeDepth) + " levels");
+        std::string label = (std::filesystem::path(contentDir_) / "scenes" / rel).string();
+        Json prefab = loadPrefab(label, at.key("include"));
+        JsonPlace inner{label + " (included at " + at.file + ": " + at.path + ")", ""};
+        requireObject(prefab, inner);
+        if (prefab.contains("include")) inner.key("include").fail("a prefab is one object, not another include");
+        // What stands beside "include" replaces the prefab's own value.
+        for (auto it = node.begin(); it != node.end(); ++it)
+            if (it.key() != "include" && it.key() != "override") prefab[it.key()] = it.value();
+        size_t before = pending_.size();
+        buildObject(prefab, inner, parent, includeDepth + 1);
+        SceneObject* root = parent ? parent->child(parent->childCount() - 1) : scene_.roots.back().get();
+        if (node.contains("override")) applyOverrides(node["override"], at.key("override"), *root, before);
+    }
+
+    void checkIncludePath(const std::string& rel, const JsonPlace& at) {
+        std::filesystem::path p(rel);
+        bool bad = rel.empty() || p.is_absolute() || p.extension() != ".json";
+        for (auto& part : p)
+            if (part == "..") bad = true;
+        if (bad) at.fail("expected a .json file inside the scenes folder, found \"" + rel + "\"");
+    }
+
+    Json loadPrefab(const std::string& path, const JsonPlace& at) {
+        auto it = prefabs_.find(path);
+        if (it != prefabs_.end()) return it->second;
+        std::string text;
+        if (!readTextFile(path, text, JsonLimits{}.maxBytes)) at.fail("no prefab file at \"" + path + "\"");
+        Json j = parseJsonChecked(text, path);
+        prefabs_[path] = j;
+        return j;
+    }
+
+    // "override": [{"path": "Sensor", "type": "FailCheck", "fields": {...}}] changes fields of components
+    // inside the included object, so one prefab serves every level.
+    void applyOverrides(const Json& list, const JsonPlace& at, SceneObject& root, size_t firstPending) {
+        requireArray(list, at);
+        for (size_t i = 0; i < list.size(); ++i) {
+            JsonPlace o = at.index(i);
+            const Json& entry = requireObject(list[i], o);
+            requireKnownKeys(entry, o, {"path", "type", "fields"});
+            std::string path = entry.contains("path") ? requireString(entry["path"], o.key("path"), 1024) : "";
+            SceneObject* target = root.find(path);
+            if (!target) o.key("path").fail("no object at \"" + path + "\" inside the included object");
+            if (!entry.contains("type")) o.fail("expected a component \"type\"");
+            std::string typeName = requireString(entry["type"], o.key("type"), 256);
+            if (!entry.contains("fields")) o.fail("expected \"fields\"");
+            const Json& fields = requireObject(entry["fields"], o.key("fields"));
+            PendingFields* found = nullptr;
+            for (size_t k = firstPending; k < pending_.size() && !found; ++k)
+                if (pending_[k].holder == target && pending_[k].component->typeName() == typeName) found = &pending_[k];
+            if (!found) o.key("type").fail("no " + typeName + " on \"" + target->path() + "\"");
+            for (auto it = fields.begin(); it != fields.end(); ++it) found->fields[it.key()] = it.value();
+            found->place = o.key("fields");
+        }
+    }
+
+    void buildComponent(const Json& node, const JsonPlace& at, SceneObject& object) {
+        requireObject(node, at);
+        requireKnownKeys(node, at, {"type", "enabled", "fields"});
+        if (!node.contains("type")) at.fail("expected a component \"type\"");
+        std::string typeName = requireString(node["type"], at.key("type"), 256);
+        const ComponentType* type = TypeRegistry::get().find(typeName);
+        if (!type) at.key("type").fail("unknown component type \"" + typeName + "\"");
+        if (!type->create) at.key("type").fail("\"" + typeName + "\" cannot be placed in a scene");
+        Component& c = object.attach(type->create());
+        if (node.contains("enabled")) c.setEnabled(requireBool(node["enabled"], at.key("enabled")));
+        Json fields = Json::object();
+        if (node.contains("fields")) fields = requireObject(node["fields"], at.key("fields"));
+        pending_.push_back({&c, &object, std::move(fields), at.key("fields")});
+    }
+
+    // ----- fields -----
+
+    void assignFields(PendingFields& p) {
+        const ComponentType& type = p.component->type();
+        for (auto it = p.fields.begin(); it != p.fields.end(); ++it) {
+            JsonPlace at = p.place.key(it.key());
+            const FieldDesc* f = type.findField(it.key());
+            if (!f) at.fail(type.name + " has no field \"" + it.key() + "\"");
+            if (f->isStatic) at.fail("\"" + it.key() + "\" is shared by every " + type.name + "; scenes set it in code");
+            if (f->isProperty())
+                assignProperty(*f, p.component, it.value(), at, *p.holder);
+            else
+                assignValue(*f->type, f->address(p.component), it.value(), at, *p.holder);
+        }
+    }
+
+    void assignProperty(const FieldDesc& f, void* owner, const Json& v, const JsonPlace& at, SceneObject& holder) {
+        if (!f.set) at.fail("\"" + f.name + "\" is read-only");
+        switch (f.type->kind) {
+            case ValueKind::Bool: { bool b = requireBool(v, at); f.set(owner, &b); break; }
+            case ValueKind::Int:
+            case ValueKind::Enum: { int32_t i = 0; assignValue(*f.type, &i, v, at, holder); f.set(owner, &i); break; }
+            case ValueKind::Float: { float x = requireFloat(v, at); f.set(owner, &x); break; }
+            case ValueKind::String: { std::string s = requireString(v, at); f.set(owner, &s); break; }
+            case ValueKind::Vec2: { Vec2 x = readVec2(v, at); f.set(owner, &x); break; }
+            case ValueKind::Vec3: { Vec3 x = readVec3(v, at); f.set(owner, &x); break; }
+            case ValueKind::Color: { Color x = readColor(v, at); f.set(owner, &x); break; }
+            default: at.fail("\"" + f.name + "\" cannot be set from a scene file");
+        }
+    }
+
+    void assignValue(const TypeDesc& t, void* addr, const Json& v, const JsonPlace& at, SceneObject& holder) {
+        switch (t.kind) {
+            case ValueKind::Bool: *static_cast<bool*>(addr) = requireBool(v, at); break;
+            case ValueKind::Int: *static_cast<int32_t*>(addr) = requireInt(v, at); break;
+            case ValueKind::Float: *static_cast<float*>(addr) = requireFloat(v, at); break;
+            case ValueKind::String: *static_cast<std::string*>(addr) = requireString(v, at); break;
+            case ValueKind::Vec2: *static_cast<Vec2*>(addr) = readVec2(v, at); break;
+            case ValueKind::Vec3: *static_cast<Vec3*>(addr) = readVec3(v, at); break;
+            case ValueKind::Color: *static_cast<Color*>(addr) = readColor(v, at); break;
+            case ValueKind::Enum: *static_cast<int32_t*>(addr) = readEnum(t, v, at); break;
+            case ValueKind::ObjectRef: {
+                if (v.is_null()) {
+                    t.clearRef(addr);
+                    break;
+                }
+                t.assignObject(addr, resolveObject(v, at, holder));
+                break;
+            }
+            case ValueKind::ComponentRef: {
+                if (v.is_null()) {
+                    t.clearRef(addr);
+                    break;
+                }
+                SceneObject* o = resolveObject(v, at, holder);
+                const ComponentType* want = t.componentType();
+                Component* c = want ? o->getComponent(*want) : nullptr;
+                if (!c || !t.assignComponent(addr, c))
+                    at.fail("no " + (want ? want->name : std::string("component of that type")) + " on \"" + o->path() +
+                            "\"");
+                break;
+            }
+            case ValueKind::Record: {
+                requireObject(v, at);
+                for (auto it = v.begin(); it != v.end(); ++it) {
+                    const FieldDesc* f = t.findField(it.key());
+                    if (!f) at.key(it.key()).fail(t.name + " has no field \"" + it.key() + "\"");
+                    assignValue(*f->type, f->address(addr), it.value(), at.key(it.key()), holder);
+                }
+                break;
+            }
+            case ValueKind::List: {
+                requireArray(v, at);
+                if (v.size() > kMaxListLength) at.fail("list longer than " + std::to_string(kMaxListLength) + " entries");
+                t.listResize(addr, v.size());
+                for (size_t i = 0; i < v.size(); ++i) assignValue(*t.element, t.listAt(addr, i), v[i], at.index(i), holder);
+                break;
+            }
+            case ValueKind::Event: assignEvent(*static_cast<Event*>(addr), v, at, holder); break;
+        }
+    }
+
+    int32_t readEnum(const TypeDesc& t, const Json& v, const JsonPlace& at) {
+        int32_t value = 0;
+        if (v.is_string()) {
+            if (t.enumValue(v.get<std::string>(), value)) return value;
+        } else if (v.is_number_integer()) {
+            value = requireInt(v, at);
+            if (t.enumName(value)) return value;
+        }
+        std::string names;
+        for (auto& [n, x] : t.enumValues) names += std::string(names.empty() ? "" : ", ") + n;
+        at.fail("expected a " + t.name + " (" + names + "), found " + describeJson(v));
+    }
+
+    void assignEvent(Event& event, const Json& v, const JsonPlace& at, SceneObject& holder) {
+        requireArray(v, at);
+        event.bindings.clear();
+        for (size_t i = 0; i < v.size(); ++i) {
+            JsonPlace b = at.index(i);
+            const Json& node = requireObject(v[i], b);
+            requireKnownKeys(node, b, {"target", "component", "operation", "arg", "args"});
+            Binding binding;
+            if (!node.contains("target")) b.fail("expected a \"target\"");
+            SceneObject* target = resolveObject(node["target"], b.key("target"), holder);
+            binding.target = target;
+            if (!node.contains("component")) b.fail("expected a \"component\" type");
+            binding.component = requireString(node["component"], b.key("component"), 256);
+            const ComponentType* type = TypeRegistry::get().find(binding.component);
+            if (!type) b.key("component").fail("unknown component type \"" + binding.component + "\"");
+            if (!target->getComponent(*type)) b.key("component").fail("no " + binding.component + " on \"" + target->path() + "\"");
+            if (!node.contains("operation")) b.fail("expected an \"operation\"");
+            binding.operation = requireString(node["operation"], b.key("operation"), 256);
+            if (!type->findOp(binding.operation))
+                b.key("operation").fail(type->name + " has no operation \"" + binding.operation + "\"");
+            if (node.contains("arg") && node.contains("args")) b.fail("give \"arg\" or \"args\", not both");
+            if (node.contains("arg")) binding.args.push_back(readArg(node["arg"], b.key("arg")));
+            if (node.contains("args")) {
+                const Json& list = requireArray(node["args"], b.key("args"));
+                for (size_t k = 0; k < list.size(); ++k) binding.args.push_back(readArg(list[k], b.key("args").index(k)));
+            }
+            const OpDesc* op = type->findOp(binding.operation, binding.args.size());
+            checkArgs(*op, binding, b);
+            event.bindings.push_back(std::move(binding));
+        }
+    }
+
+    OpArg readArg(const Json& v, const JsonPlace& at) {
+        if (v.is_boolean()) return v.get<bool>();
+        if (v.is_number_integer() || v.is_number_unsigned()) return requireInt(v, at);
+        if (v.is_number_float()) return requireFloat(v, at);
+        if (v.is_string()) return requireString(v, at, 4096);
+        at.fail("expected a string, an integer, a number or true/false, found " + describeJson(v));
+    }
+
+    void checkArgs(const OpDesc& op, Binding& binding, const JsonPlace& at) {
+        // No argument for a one-parameter operation: the event passes its own value (a slider's).
+        if (binding.args.empty() && op.params.size() <= 1) return;
+        if (binding.args.size() != op.params.size())
+            at.fail(op.name + describeParams(op) + " takes " + std::to_string(op.params.size()) + " argument(s), given " +
+                    std::to_string(binding.args.size()));
+        for (size_t i = 0; i < op.params.size(); ++i) {
+            OpArg coerced;
+            std::string error;
+            if (!coerceArg(op.params[i], binding.args[i], coerced, error))
+                at.key(binding.args.size() == 1 ? "arg" : "args").fail(error);
+            binding.args[i] = coerced;
+        }
+    }
+
+    void assignSky(const Json& v, const JsonPlace& at) {
+        if (v.is_null()) return;
+        std::string ref = requireString(v, at, 1024);
+        if (ref.empty() || ref[0] != '@') at.fail("expected \"@path\" to an object with a SkyMaterial");
+        SceneObject* o = scene_.find(ref.substr(1));
+        if (!o) at.fail("no object at \"" + ref.substr(1) + "\"");
+        auto* sky = o->getComponent<SkyMaterial>();
+        if (!sky) at.fail("no SkyMaterial on \"" + o->path() + "\"");
+        scene_.sky = sky;
+    }
+
+    // "@Canvas/Hud" from the scene's roots; "@." the holder itself; "@./Child" and "@../Sibling" from the holder.
+    SceneObject* resolveObject(const Json& v, const JsonPlace& at, SceneObject& holder) {
+        std::string ref = requireString(v, at, 1024);
+        if (ref.size() < 2 || ref[0] != '@') at.fail("expected a reference \"@path\", found \"" + ref + "\"");
+        std::string path = ref.substr(1);
+        SceneObject* found = nullptr;
+        if (path == "." || path.rfind("./", 0) == 0 || path.rfind("../", 0) == 0 || path == "..") {
+            found = &holder;
+            size_t pos = 0;
+            while (found && pos <= path.size()) {
+                size_t slash = path.find('/', pos);
+                std::string part = path.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+                if (part == "..")
+                    found = found->parent();
+                else if (!part.empty() && part != ".")
+                    found = found->find(part);
+                if (slash == std::string::npos) break;
+                pos = slash + 1;
+            }
+        } else {
+            found = scene_.find(path);
+        }
+        if (!found) at.fail("no object at \"" + path + "\"");
+        return found;
+    }
+
+    Vec2 readVec2(const Json& v, const JsonPlace& at) {
+        if (!v.is_array() || v.size() != 2) at.fail("expected [x, y], found " + describeJson(v));
+        return {requireFloat(v[0], at.index(0)), requireFloat(v[1], at.index(1))};
+    }
+    Vec3 readVec3(const Json& v, const JsonPlace& at) {
+        if (!v.is_array() || v.size() != 3) at.fail("expected [x, y, z], found " + describeJson(v));
+        return {requireFloat(v[0], at.index(0)), requireFloat(v[1], at.index(1)), requireFloat(v[2], at.index(2))};
+    }
+    Color readColor(const Json& v, const JsonPlace& at) {
+        if (!v.is_array() || (v.size() != 3 && v.size() != 4))
+            at.fail("expected a colour [r, g, b] or [r, g, b, a], found " + describeJson(v));
+        Color c;
+        c.r = static_cast<float>(requireNumber(v[0], at.index(0), 0, 1));
+        c.g = static_cast<float>(requireNumber(v[1], at.index(1), 0, 1));
+        c.b = static_cast<float>(requireNumber(v[2], at.index(2), 0, 1));
+        c.a = v.size() == 4 ? static_cast<float>(requireNumber(v[3], at.index(3), 0, 1)) : 1.0f;
+        return c;
+    }
+
+    const std::string& contentDir_;
+    Scene& scene_;
+    std::vector<PendingFields> pending_;
+    std::map<std::string, Json> prefabs_;
+    size_t objectCount_ = 0;
+};
+
+}  // namespace
+
+SceneFileLoader::SceneFileLoader(std::string contentDir) : contentDir_(std::move(contentDir)) {}
+
+namespace {
+bool validSceneName(const std::string& name) {
+    if (name.empty() || name.size() > 128) return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+    return true;
+}
+}  // namespace
+
+bool SceneFileLoader::exists(const std::string& name) const {
+    return validSceneName(name) && std::filesystem::is_regular_file(std::filesystem::path(contentDir_) / "scenes" / (name + ".json"));
+}
+
+std::unique_ptr<Scene> SceneFileLoader::load(const std::string& name, std::string& error) const {
+    // A scene name never walks the file system: letters, digits, "_" and "-" only.
+    if (!validSceneName(name)) {
+        error = "\"" + name + "\" is not a scene name";
+        return nullptr;
+    }
+    std::string path = (std::filesystem::path(contentDir_) / "scenes" / (name + ".json")).string();
+    std::string text;
+    try {
+        if (!readTextFile(path, text, JsonLimits{}.maxBytes)) {
+            error = "no scene \"" + name + "\" (" + path + " is missing)";
+            return nullptr;
+        }
+    } catch (const JsonError& e) {
+        error = e.message;
+        return nullptr;
+    }
+    auto scene = loadText(text, path, error);
+    if (scene && scene->name.empty()) scene->name = name;
+    if (scene && scene->name != name) {
+        error = path + ": scene: expected \"" + name + "\"";
+        return nullptr;
+    }
+    return scene;
+}
+
+std::unique_ptr<Scene> SceneFileLoader::loadText(const std::string& text, const std::string& fileLabel,
+                                                 std::string& error) const {
+    auto scene = std::make_unique<Scene>("");
+    try {
+        Json root = parseJsonChecked(text, fileLabel);
+        std::string expected = std::filesystem::path(fileLabel).stem().string();
+        SceneBuilder(contentDir_, *scene).build(root, JsonPlace{fileLabel, ""}, expected);
+    } catch (const JsonError& e) {
+        error = e.message;
+        return nullptr;
+    }
+    return scene;
+}
+
+SceneSource SceneFileLoader::source() const {
+    SceneFileLoader copy = *this;
+    return [copy](const std::string& name, std::string& error) { return copy.load(name, error); };
+}
+
+}  // namespace th

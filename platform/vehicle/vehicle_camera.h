@@ -1,0 +1,38 @@
+#pragma once
+// The truck camera. Each frame, after everything has moved, it stands behind and above its target as
+// the view says and looks at it:
+//   Default    `distance` behind and `height` above,
+//   Chase      half as far and half as high, close on the tail,
+//   Cinematic  `distance` off the target's right side at half the height, filming it pass.
+// Behind and beside follow the target's heading on the ground plane, so a truck that rolls over does not
+// turn the camera upside down.
+#include <cstdint>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+
+namespace th {
+
+enum class VehicleCameraView : int32_t { Default, Cinematic, Chase };
+
+class VehicleCamera : public Component {
+public:
+    Ref<SceneObject> target;
+    VehicleCameraView view = VehicleCameraView::Default;
+    float distance = 6.0f;  // metres
+    float height = 2.5f;    // metres
+
+    void SetView(VehicleCameraView v) { view = v; }
+    void ChangeToCinematic() { view = VehicleCameraView::Cinematic; }
+    void ChangeToChase() { view = VehicleCameraView::Chase; }
+
+    // Where the camera stands for a target at `position` heading along `forward`.
+    Vec3 placeFor(Vec3 position, Vec3 forward) const;
+    // Moves the camera to its place now; nothing without a target.
+    void follow();
+
+    void onLateFrame() override { follow(); }
+};
+
+}  // namespace th

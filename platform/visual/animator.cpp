@@ -1,0 +1,217 @@
+#include "platform/visual/animator.h"
+
+#include <cmath>
+
+#include "platform/visual/animator_state_listener.h"
+#include "platform/core/guard.h"
+#include "platform/core/log.h"
+#include "platform/core/math.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+
+namespace th {
+
+namespace {
+// Frame times arrive as 32-bit floats; a state ends within this margin of its length.
+constexpr double kEndEpsilon = 1e-5;
+// Listeners that keep asking for new states from their callbacks cannot hang a frame.
+constexpr int kMaxSwitchesAtOnce = 16;
+}  // namespace
+
+void Animator::SetBool(const std::string& name, bool value) { parameters_[name] = value; }
+
+bool Animator::GetBool(const std::string& name) const {
+    auto it = parameters_.find(name);
+    return it != parameters_.end() && it->second;
+}
+
+bool Animator::hasParameter(std::string_view name) const {
+    if (parameters_.find(name) != parameters_.end()) return true;
+    for (auto& t : transitions)
+        if (t.parameter == name) return true;
+    return false;
+}
+
+const AnimatorState* Animator::findState(std::string_view name) const {
+    for (auto& s : states)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+void Animator::Play(const std::string& state) {
+    if (!findState(state)) {
+        logError("Animator on " + object().path() + ": no state named \"" + state + "\"");
+        return;
+    }
+    pending_ = state;
+    hasPending_ = true;
+    if (started() && isActiveAndEnabled() && !switching_) runPending();
+}
+
+void Animator::runPending() {
+    ObjectId id = object().id();
+    for (int i = 0; hasPending_ && i < kMaxSwitchesAtOnce; ++i) {
+        std::string state = std::move(pending_);
+        hasPending_ = false;
+        enter(state);
+        if (!ObjectSlots::alive(id) || !isActiveAndEnabled()) return;
+    }
+}
+
+void Animator::enter(const std::string& state) {
+    ObjectId id = object().id();
+    switching_ = true;
+    if (const AnimatorState* old = findState(current_)) {
+        AnimatorState leaving = *old;  // a listener may change the machine while it is told
+        notify(leaving, false);
+    }
+    if (ObjectSlots::alive(id)) {
+        current_ = state;
+        stateTime_ = 0;
+        applyCurves();
+        if (const AnimatorState* now = findState(current_)) {
+            AnimatorState entering = *now;
+            notify(entering, true);
+        }
+    }
+    switching_ = false;
+}
+
+void Animator::notify(const AnimatorState& state, bool entering) {
+    ObjectId id = object().id();
+    for (auto& typeName : state.listeners) {
+        if (!ObjectSlots::alive(id)) return;
+        const ComponentType* type = TypeRegistry::get().find(typeName);
+        Component* c = type ? object().getComponent(*type) : nullptr;
+        auto* listener = dynamic_cast<AnimatorStateListener*>(c);
+        if (!listener) continue;  // reported once when the animator starts
+        if (entering)
+            runGuarded(*c, "onStateEnter", [&] { listener->onStateEnter(*this, state.name); });
+        else
+            runGuarded(*c, "onStateExit", [&] { listener->onStateExit(*this, state.name); });
+    }
+}
+
+const AnimatorTransition* Animator::transitionToTake() const {
+    for (auto& t : transitions) {
+        if (t.from == "*") {
+            if (t.to == current_) continue;
+        } else if (t.from != current_) {
+            continue;
+        }
+        if (t.parameter.empty() || GetBool(t.parameter) != t.value || !findState(t.to)) continue;
+        return &t;
+    }
+    return nullptr;
+}
+
+void Animator::onStart() {
+    // Mistakes in the machine are reported once, here, rather than every time a state is entered.
+    auto report = [&](const std::string& what) { logError("Animator on " + object().path() + ": " + what); };
+    for (auto& s : states) {
+        if (!s.next.empty() && !findState(s.next)) report("state " + s.name + " goes on to unknown state " + s.next);
+        for (auto& l : s.listeners) {
+            const ComponentType* type = TypeRegistry::get().find(l);
+            Component* c = type ? object().getComponent(*type) : nullptr;
+            if (!dynamic_cast<AnimatorStateListener*>(c))
+                report("state " + s.name + " names listener " + l + ", which is not a state listener on this object");
+        }
+        for (auto& curve : s.curves) {
+            Component* owner = nullptr;
+            std::string why;
+            if (!curveTarget(curve, owner, why)) report("state " + s.name + " has a curve it cannot play: " + why);
+        }
+    }
+    for (auto& t : transitions) {
+        if (!findState(t.to)) report("transition to unknown state " + t.to);
+        if (t.parameter.empty()) report("transition to " + t.to + " names no parameter");
+    }
+    if (!hasPending_) {
+        std::string first = defaultState.empty() ? (states.empty() ? "" : states.front().name) : defaultState;
+        if (findState(first))
+            enter(first);
+        else if (!first.empty())
+            report("unknown default state " + first);
+    }
+    runPending();
+}
+
+const FieldDesc* Animator::curveTarget(const AnimatorCurve& curve, Component*& owner, std::string& why) const {
+    const ComponentType* type = TypeRegistry::get().find(curve.component);
+    owner = type ? object().getComponent(*type) : nullptr;
+    if (!owner) {
+        why = "no " + curve.component + " on this object";
+        return nullptr;
+    }
+    const FieldDesc* field = owner->type().findField(curve.field);
+    if (!field || field->isStatic || field->type->kind != ValueKind::Float ||
+        (field->isProperty() && !field->set)) {
+        why = curve.component + " has no settable float field " + curve.field;
+        return nullptr;
+    }
+    return field;
+}
+
+void Animator::applyCurves() {
+    const AnimatorState* state = findState(current_);
+    if (!state || state->curves.empty()) return;
+    const float progress = state->length > 0 ? clamp01(static_cast<float>(stateTime_ / state->length)) : 1.0f;
+    for (const AnimatorCurve& curve : state->curves) {
+        Component* owner = nullptr;
+        std::string why;
+        const FieldDesc* field = curveTarget(curve, owner, why);
+        if (!field) continue;  // reported once when the animator starts
+        const float along = curve.pingPong ? 1.0f - std::fabs(2.0f * progress - 1.0f) : progress;
+        const float value = curve.from + (curve.to - curve.from) * along;
+        if (field->isProperty())
+            field->set(owner, &value);
+        else
+            *static_cast<float*>(field->address(owner)) = value;
+    }
+}
+
+void Animator::onEnable() {
+    if (started()) runPending();
+}
+
+void Animator::onFrame() {
+    const AnimatorState* state = findState(current_);
+    if (!state) return;
+    stateTime_ += runtime().clock().deltaTime();
+    if (const AnimatorTransition* t = transitionToTake()) {
+        std::string to = t->to;
+        enter(to);
+        runPending();
+        return;
+    }
+    if (state->loop) {
+        if (state->length > 0) stateTime_ = std::fmod(stateTime_, static_cast<double>(state->length));
+        applyCurves();
+        return;
+    }
+    if (stateTime_ + kEndEpsilon < state->length) {
+        applyCurves();
+        return;
+    }
+    stateTime_ = state->length;  // the state's last pose, also when another follows
+    applyCurves();
+    if (state->next.empty() || !findState(state->next)) return;  // it holds that pose
+    std::string next = state->next;
+    enter(next);
+    runPending();
+}
+
+bool Animator::getNamed(std::string_view name, OpArg& out) const {
+    if (!hasParameter(name)) return false;
+    out = GetBool(std::string(name));
+    return true;
+}
+
+bool Animator::setNamed(std::string_view name, const OpArg& in) {
+    auto* b = std::get_if<bool>(&in);
+    if (!b) return false;
+    SetBool(std::string(name), *b);
+    return true;
+}
+
+}  // namespace th

@@ -1,0 +1,15 @@
+#pragma once
+// A viewing camera: it looks along its object's forward axis. The window edition draws the scene from
+// the first active one; headless runs keep its placement only.
+#include "platform/core/component.h"
+
+namespace th {
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClip = 0.3f;      // metres
+    float farClip = 1000.0f;
+};
+
+}  // namespace th

@@ -1,0 +1,62 @@
+#include "platform/visual/particle_emitter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/runtime.h"
+
+namespace th {
+
+namespace {
+// Frame times arrive as 32-bit floats; sums of them are trusted to this margin.
+constexpr double kEpsilon = 1e-6;
+}  // namespace
+
+void ParticleEmitter::Play() {
+    emitting_ = true;
+    emittedFor_ = 0;
+    carry_ = 0;
+}
+
+void ParticleEmitter::Stop() { emitting_ = false; }
+
+void ParticleEmitter::Clear() {
+    emitting_ = false;
+    batches_.clear();
+    count_ = 0;
+}
+
+void ParticleEmitter::onEnable() {
+    if (awoken_) return;
+    awoken_ = true;
+    if (playOnAwake) Play();
+}
+
+// An effect on a hidden object is gone, not paused.
+void ParticleEmitter::onDisable() { Clear(); }
+
+void ParticleEmitter::onFrame() {
+    double dt = runtime().clock().deltaTime();
+    age_ += dt;
+    // Particles that have lived their time.
+    while (!batches_.empty() && age_ - batches_.front().bornAt + kEpsilon >= lifetime) {
+        count_ -= batches_.front().count;
+        batches_.pop_front();
+    }
+    if (!emitting_) return;
+    // Emission within this frame, up to the end of a non-looping duration.
+    double emitTime = dt;
+    if (!loop) emitTime = std::clamp(static_cast<double>(duration) - emittedFor_, 0.0, dt);
+    emittedFor_ += dt;
+    carry_ += std::max(0.0, static_cast<double>(emissionRate)) * emitTime;
+    auto born = static_cast<int32_t>(std::floor(carry_ + kEpsilon));
+    carry_ -= born;
+    born = std::min(born, std::max(0, maxParticles - count_));
+    if (born > 0 && lifetime > 0) {
+        batches_.push_back({age_, born});
+        count_ += born;
+    }
+    if (!loop && emittedFor_ + kEpsilon >= duration) emitting_ = false;
+}
+
+}  // namespace th

@@ -1,0 +1,15 @@
+# Fails when a file of the platform layer includes a game folder or the program: the platform is the
+# runtime and the services, and knows nothing of the game built on it.
+file(GLOB_RECURSE platform_files ${SOURCE_DIR}/platform/*.h ${SOURCE_DIR}/platform/*.cpp)
+set(offences)
+foreach(file ${platform_files})
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](levelplay|frontend|garage|ads|audio|world|cameras|app)/")
+  foreach(line ${lines})
+    file(RELATIVE_PATH rel ${SOURCE_DIR} ${file})
+    list(APPEND offences "${rel}: ${line}")
+  endforeach()
+endforeach()
+if(offences)
+  list(JOIN offences "\n" text)
+  message(FATAL_ERROR "platform/ includes game code:\n${text}")
+endif()
