@@ -166,7 +166,7 @@ void MainMenuController::showGroup(const std::vector<Ref<SceneObject>>& group, b
     for (const auto& member : group) member->setActive(shown);
 }
 
-// The ad placements arrive with the ad layer; until then there is no live placement controller to ask.
+// A scene without the placement controller (a test scene, say) shows no ads: nothing is asked.
 void MainMenuController::askForAd(adLocation location) {
     if (AdsManager::instance) AdsManager::instance->showAd(location);
 }

@@ -147,8 +147,8 @@ void gameManager::onFrame() {
     if (AllLevelsData[playedLevel_].IfLevelConsistTime && IsGameStart) clockTick();
 }
 
-// The placement controller arrives with the ad layer; no scene holds one yet, so no placement is asked
-// and no rewarded skip is offered.
+// Without a live placement controller (a scene that holds none) no placement is asked and no rewarded
+// skip is offered.
 void gameManager::askForAd(adLocation location) {
     if (AdsManager::instance) AdsManager::instance->showAd(location);
 }
