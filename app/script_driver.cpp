@@ -8,7 +8,8 @@
 #include <sstream>
 #include <vector>
 
-#include "app/member_path.h"
+#include "app/path_write.h"
+#include "app/text.h"
 #include "app/prefs_access.h"
 #include "platform/core/guard.h"
 #include "platform/core/log.h"
@@ -25,8 +26,6 @@ namespace {
 
 // A script may not ask for more than about three weeks of game time in one command.
 constexpr int64_t kMaxFrames = 100'000'000;
-
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Cuts the comment off a line and splits the rest into tokens. Quoted strings, [vectors] and {paths}
 // stay whole, spaces and all.
@@ -68,10 +67,7 @@ bool splitLine(std::string_view raw, std::string& text, std::vector<std::string>
         return false;
     }
     if (inToken) tokens.push_back(std::move(current));
-    std::string_view kept = raw.substr(0, end);
-    while (!kept.empty() && isSpace(kept.front())) kept.remove_prefix(1);
-    while (!kept.empty() && isSpace(kept.back())) kept.remove_suffix(1);
-    text = std::string(kept);
+    text = std::string(trimmed(raw.substr(0, end)));
     return true;
 }
 
@@ -86,9 +82,6 @@ bool nameOf(const std::string& token, std::string& out, std::string& error) {
     out = token;
     return true;
 }
-
-bool isNumber(const Value& v) { return v.kind == Value::Kind::Int || v.kind == Value::Kind::Float; }
-double numberOf(const Value& v) { return v.kind == Value::Kind::Int ? static_cast<double>(v.integer) : v.number; }
 
 std::string expectedText(CompareOp op, const std::string& value) {
     return op == CompareOp::Equal ? value : std::string(compareOpText(op)) + " " + value;
@@ -247,13 +240,6 @@ const AdsField* findAdsField(std::string_view name) {
     return nullptr;
 }
 
-std::string joined(const std::vector<std::string>& words, const char* last) {
-    std::string out;
-    for (size_t i = 0; i < words.size(); ++i)
-        out += (i == 0 ? "" : i + 1 == words.size() ? std::string(" ") + last + " " : ", ") + words[i];
-    return out;
-}
-
 // `ads.FIELD` as written after expect or print.
 bool adsFieldOf(const std::string& token, Command& c, const AdsField*& field, std::string& error) {
     if (!token.starts_with("ads.")) {
@@ -265,7 +251,7 @@ bool adsFieldOf(const std::string& token, Command& c, const AdsField*& field, st
     if (field) return true;
     std::vector<std::string> names;
     for (const AdsField& f : adsFields()) names.push_back(f.name);
-    error = "the ad network has no field \"" + c.name + "\" (it has " + joined(names, "and") + ")";
+    error = "the ad network has no field \"" + c.name + "\" (it has " + joinWords(names, "and") + ")";
     return false;
 }
 
@@ -294,7 +280,7 @@ bool parseExpectAds(const std::vector<std::string>& t, Command& c, std::string& 
         return true;
     }
     if (std::find(field->words.begin(), field->words.end(), t[3]) == field->words.end()) {
-        error = "ads." + c.name + " is " + joined(field->words, "or") + ", not " + t[3];
+        error = "ads." + c.name + " is " + joinWords(field->words, "or") + ", not " + t[3];
         return false;
     }
     c.value.value = Value::ofWord(t[3]);
@@ -326,7 +312,7 @@ bool parseAds(const std::vector<std::string>& t, Command& c, std::string& error)
     if (!findAdsAction(words)) {
         std::vector<std::string> forms;
         for (const AdsAction& a : kAdsActions) forms.push_back(std::string("ads ") + a.words);
-        error = "expected " + joined(forms, "or");
+        error = "expected " + joinWords(forms, "or");
         return false;
     }
     c.kind = Kind::Ads;
