@@ -10,12 +10,12 @@
 
 #include "app/path_write.h"
 #include "app/text.h"
-#include "app/prefs_access.h"
 #include "platform/core/guard.h"
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
+#include "platform/services/preference_store.h"
 #include "platform/ad_sdk/simulated_ad_network.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_toggle.h"
@@ -486,7 +486,7 @@ int64_t ScriptDriver::framesFor(double seconds) {
     return static_cast<int64_t>(std::ceil(seconds * 60.0 - 1e-9));
 }
 
-ScriptDriver::ScriptDriver(Runtime& runtime, PrefsAccess& prefs, std::ostream& out)
+ScriptDriver::ScriptDriver(Runtime& runtime, PreferenceStore& prefs, std::ostream& out)
     : runtime_(runtime), prefs_(prefs), out_(out), logStart_(Log::get().nextSerial()) {}
 
 int ScriptDriver::runFile(const std::string& path) {

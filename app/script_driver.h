@@ -31,7 +31,7 @@
 
 namespace th {
 
-class PrefsAccess;
+class PreferenceStore;
 class Runtime;
 class SimulatedAdNetwork;
 
@@ -44,8 +44,9 @@ struct ScriptOutcome {
 
 class ScriptDriver {
 public:
-    // The runtime has its scene source and services set, and the first scene loaded.
-    ScriptDriver(Runtime& runtime, PrefsAccess& prefs, std::ostream& out);
+    // The runtime has its scene source and services set, and the first scene loaded. `pref` lines read
+    // and write `prefs`, the game's own store in a run of the program.
+    ScriptDriver(Runtime& runtime, PreferenceStore& prefs, std::ostream& out);
 
     // `expect log` and `expect nolog` read log lines from this serial on; by default, from the moment
     // the driver was made. The program sets it to before the first scene was loaded.
@@ -84,7 +85,7 @@ private:
     void summary();
 
     Runtime& runtime_;
-    PrefsAccess& prefs_;
+    PreferenceStore& prefs_;
     std::ostream& out_;
     std::string file_;
     std::size_t logStart_;
