@@ -78,16 +78,13 @@ bool holdsReference(const Place& p) {
 }
 
 Resolved axisOf(const Place& whole, ValueKind kind, const std::string& name, const std::string& text) {
-    static const char* vecAxes[] = {"x", "y", "z"};
-    static const char* colorAxes[] = {"r", "g", "b", "a"};
-    const char** names = kind == ValueKind::Color ? colorAxes : vecAxes;
-    int count = kind == ValueKind::Color ? 4 : kind == ValueKind::Vec2 ? 2 : 3;
-    for (int i = 0; i < count; ++i) {
+    std::span<const std::string_view> names = axisNames(kind);
+    for (size_t i = 0; i < names.size(); ++i) {
         if (name != names[i]) continue;
         Place p;
         p.kind = Place::Kind::Axis;
         p.whole = std::make_shared<const Place>(whole);
-        p.axis = i;
+        p.axis = static_cast<int>(i);
         p.text = text;
         return ok(std::move(p));
     }
@@ -185,15 +182,13 @@ Resolved stepInto(const Place& at, const PathStep& step, const std::string& text
                     return ok(std::move(p));
                 }
             }
-            if ((t.kind == ValueKind::Vec2 || t.kind == ValueKind::Vec3 || t.kind == ValueKind::Color) &&
-                step.kind == PathStep::Kind::Member)
+            if (!axisNames(t.kind).empty() && step.kind == PathStep::Kind::Member)
                 return axisOf(at, t.kind, step.name, text);
             return fail(at.text + " is " + aType(t) + "; it has no " + what);
         }
         case Place::Kind::Property: {
             const TypeDesc& t = *at.type;
-            if ((t.kind == ValueKind::Vec2 || t.kind == ValueKind::Vec3 || t.kind == ValueKind::Color) &&
-                step.kind == PathStep::Kind::Member)
+            if (!axisNames(t.kind).empty() && step.kind == PathStep::Kind::Member)
                 return axisOf(at, t.kind, step.name, text);
             return fail(at.text + " is " + aType(t) + "; it has no " + what);
         }
@@ -311,11 +306,13 @@ Evaluation readPlace(const Place& p) {
             case Place::Kind::Component: return evaluation(Value::ofComponent(p.component));
             case Place::Kind::Memory: return evaluation(valueAt(*p.type, p.address));
             case Place::Kind::Property: {
-                FieldSlots s;
-                void* slot = s.slot(p.type->kind);
-                if (!slot) return evaluationOf(fail(p.text + " (" + aType(*p.type) + ") cannot be read by a script"));
-                p.field->get(static_cast<void*>(p.component), slot);
-                return evaluation(valueAt(*p.type, slot));
+                Value value;
+                bool passed = withPropertySlot(*p.type, [&](void* slot) {
+                    p.field->get(static_cast<void*>(p.component), slot);
+                    value = valueAt(*p.type, slot);
+                });
+                if (!passed) return evaluationOf(fail(p.text + " (" + aType(*p.type) + ") cannot be read by a script"));
+                return evaluation(std::move(value));
             }
             case Place::Kind::Named: {
                 OpArg arg;

@@ -125,29 +125,27 @@ bool writePlace(const Place& p, const Value& v, std::string& error) {
                 return false;
             case Place::Kind::Memory: {
                 if (p.type->kind == ValueKind::ComponentRef) return writeComponentRef(p, v, error);
-                FieldSlots s;
-                if (!s.slot(p.type->kind)) {
+                if (!passesWhole(p.type->kind)) {
                     error = p.text + " is " + aType(*p.type) + "; set its elements or fields one by one";
                     return false;
                 }
-                if (!convertInto(*p.type, v, s)) return mismatch(p, v, error);
-                storeAt(*p.type, s, p.address);
-                return true;
+                return writeAt(*p.type, v, p.address) || mismatch(p, v, error);
             }
             case Place::Kind::Property: {
                 if (!p.field->set) {
                     error = p.text + " is read-only";
                     return false;
                 }
-                FieldSlots s;
-                void* slot = s.slot(p.type->kind);
-                if (!slot) {
+                bool converted = false;
+                bool passed = withPropertySlot(*p.type, [&](void* slot) {
+                    converted = writeAt(*p.type, v, slot);
+                    if (converted) p.field->set(static_cast<void*>(p.component), slot);
+                });
+                if (!passed) {
                     error = p.text + " (" + aType(*p.type) + ") cannot be written by a script";
                     return false;
                 }
-                if (!convertInto(*p.type, v, s)) return mismatch(p, v, error);
-                p.field->set(static_cast<void*>(p.component), slot);
-                return true;
+                return converted || mismatch(p, v, error);
             }
             case Place::Kind::Named: return writeNamed(p, v, error);
             case Place::Kind::ObjectMember: return writeObjectMember(p, v, error);
