@@ -18,41 +18,17 @@ enum class ValueKind { Bool, Int, Float, String, Vec2, Vec3, Color, Enum, Object
 // The description of a plain kind, by its C++ type: the kind and the type's name in messages.
 template <class T>
 struct PlainKind;
-template <>
-struct PlainKind<bool> {
-    static constexpr ValueKind kind = ValueKind::Bool;
-    static constexpr std::string_view name = "bool";
+template <ValueKind K>
+struct PlainKindOf {
+    static constexpr ValueKind kind = K;
 };
-template <>
-struct PlainKind<int32_t> {
-    static constexpr ValueKind kind = ValueKind::Int;
-    static constexpr std::string_view name = "int";
-};
-template <>
-struct PlainKind<float> {
-    static constexpr ValueKind kind = ValueKind::Float;
-    static constexpr std::string_view name = "float";
-};
-template <>
-struct PlainKind<std::string> {
-    static constexpr ValueKind kind = ValueKind::String;
-    static constexpr std::string_view name = "string";
-};
-template <>
-struct PlainKind<Vec2> {
-    static constexpr ValueKind kind = ValueKind::Vec2;
-    static constexpr std::string_view name = "vector2";
-};
-template <>
-struct PlainKind<Vec3> {
-    static constexpr ValueKind kind = ValueKind::Vec3;
-    static constexpr std::string_view name = "vector3";
-};
-template <>
-struct PlainKind<Color> {
-    static constexpr ValueKind kind = ValueKind::Color;
-    static constexpr std::string_view name = "colour";
-};
+template <> struct PlainKind<bool> : PlainKindOf<ValueKind::Bool> { static constexpr std::string_view name = "bool"; };
+template <> struct PlainKind<int32_t> : PlainKindOf<ValueKind::Int> { static constexpr std::string_view name = "int"; };
+template <> struct PlainKind<float> : PlainKindOf<ValueKind::Float> { static constexpr std::string_view name = "float"; };
+template <> struct PlainKind<std::string> : PlainKindOf<ValueKind::String> { static constexpr std::string_view name = "string"; };
+template <> struct PlainKind<Vec2> : PlainKindOf<ValueKind::Vec2> { static constexpr std::string_view name = "vector2"; };
+template <> struct PlainKind<Vec3> : PlainKindOf<ValueKind::Vec3> { static constexpr std::string_view name = "vector3"; };
+template <> struct PlainKind<Color> : PlainKindOf<ValueKind::Color> { static constexpr std::string_view name = "colour"; };
 
 template <class... T>
 struct PlainTypeList {};
