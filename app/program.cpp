@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "app/game_types.h"
-#include "app/prefs_access.h"
 #include "app/script_driver.h"
 #include "platform/services/app_services.h"
 #include "platform/audio/audio_clips.h"
@@ -232,8 +231,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
     }
 
     if (!options.script.empty()) {
-        PreferenceStoreAccess prefs(store);
-        ScriptDriver driver(runtime, prefs, out);
+        ScriptDriver driver(runtime, store, out);
         driver.setLogStart(logStart);
         driver.setAdNetwork(&ads);
         return driver.runFile(options.script);

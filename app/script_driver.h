@@ -9,31 +9,22 @@
 //   N passed, M failed                     always the last line
 // The exit code is 0 when every check passed, 1 when one failed, 2 when a line could not be executed.
 // Every line is read before the first runs, so a mistyped command stops the script before it starts.
-//
-// The simulated ad network, when the driver is given one:
-//   ads online | ads offline | ads fill on | ads fill off    conditions for every load from now on
-//   ads reward       each rewarded ad showing earns its reward, then closes
-//   ads close        every ad showing closes without a reward
-//   ads failshow     the next rewarded show fails to show
-//   ads latereward   the rewarded ad closed most recently reports its reward now, after its close (a
-//                    network that reports late; not in the game's design table, added for the ads' tests)
-//   expect ads.FIELD OP VALUE, print ads.FIELD   with FIELD one of
-//     banner (visible, hidden), lastRequest (npa, personalised, none), mediationConsent (none, true, false)
-//     compared by == and != as bare words; online, fill (true, false) by == and !=; and the whole numbers
-//     interstitials, rewardeds (ads shown), loads, initializations, showing (ads on screen now)
-// After ads reward, ads close and ads latereward the driver delivers the network's events at once, so
-// the game's handlers have run before the next line and the next frame.
+// The commands are the table in app/script_commands.cpp; the `ads` lines are app/script_ads.h.
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "app/script_value.h"
 
 namespace th {
 
-class PrefsAccess;
+class PreferenceStore;
 class Runtime;
 class SimulatedAdNetwork;
+struct ScriptCommand;
 
 struct ScriptOutcome {
     int passed = 0;
@@ -44,8 +35,9 @@ struct ScriptOutcome {
 
 class ScriptDriver {
 public:
-    // The runtime has its scene source and services set, and the first scene loaded.
-    ScriptDriver(Runtime& runtime, PrefsAccess& prefs, std::ostream& out);
+    // The runtime has its scene source and services set, and the first scene loaded. `pref` lines read
+    // and write `prefs`, the game's own store in a run of the program.
+    ScriptDriver(Runtime& runtime, PreferenceStore& prefs, std::ostream& out);
 
     // `expect log` and `expect nolog` read log lines from this serial on; by default, from the moment
     // the driver was made. The program sets it to before the first scene was loaded.
@@ -61,35 +53,33 @@ public:
     // Frames run by `wait S`: S seconds of headless frames, rounded up.
     static int64_t framesFor(double seconds);
 
-    struct Command;  // one line of a script, read; defined with the driver
+    // What the commands act on and where they report, for their actions in app/script_commands.cpp.
+    Runtime& runtime() { return runtime_; }
+    PreferenceStore& prefs() { return prefs_; }
+    SimulatedAdNetwork* ads() { return ads_; }  // set whenever an `ads` line runs
+    std::size_t logStart() const { return logStart_; }
+    std::ostream& out() { return out_; }
+    void runFrames(int64_t n);
+    // A line that cannot be executed: the run ends there. Always false, for `return error(...)`.
+    bool error(const ScriptCommand& c, const std::string& message);
+    void note(const ScriptCommand& c, const std::string& message);
+    void check(const ScriptCommand& c, bool passed, const std::string& expected, const std::string& found);
 
 private:
-    bool execute(const Command& c);
-    bool runExpect(const Command& c);
-    bool runExpectPref(const Command& c);
-    bool runCall(const Command& c);
-    bool runSet(const Command& c);
-    bool runTap(const Command& c);
-    bool runMove(const Command& c);
-    bool runPointer(const Command& c);
-    bool runTouch(const Command& c);
-    bool runScene(const Command& c);
-    bool runAds(const Command& c);
-    bool runExpectAds(const Command& c);
-    void runFrames(int64_t n);
-
-    bool error(const Command& c, const std::string& message);
-    void note(const Command& c, const std::string& message);
-    void check(const Command& c, bool passed, const std::string& expected, const std::string& found);
+    // Reads a line's tokens into its command; false with a message for a line that cannot run.
+    bool readCommand(const std::vector<std::string>& tokens, ScriptCommand& c, std::string& problem) const;
     void summary();
 
     Runtime& runtime_;
-    PrefsAccess& prefs_;
+    PreferenceStore& prefs_;
     std::ostream& out_;
     std::string file_;
     std::size_t logStart_;
     SimulatedAdNetwork* ads_ = nullptr;
     ScriptOutcome outcome_;
 };
+
+// "250", "> 1": what a check expected, as its failure prints it.
+std::string expectedText(CompareOp op, const std::string& value);
 
 }  // namespace th

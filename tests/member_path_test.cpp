@@ -2,7 +2,7 @@
 // comparing them.
 #include <gtest/gtest.h>
 
-#include "app/member_path.h"
+#include "app/path_write.h"
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
 #include "platform/core/runtime.h"

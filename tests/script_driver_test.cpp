@@ -1,41 +1,21 @@
 // The script driver on a small scene built in code: its commands, its checks and what it prints.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <sstream>
-#include <variant>
 
-#include "app/prefs_access.h"
 #include "app/script_driver.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
 #include "platform/ad_sdk/simulated_ad_network.h"
+#include "platform/services/preference_store.h"
 #include "tests/test_rig.h"
+#include "tests/test_support.h"
 
 namespace th {
 namespace {
 
 using test::TestRig;
-
-// Saved keys in memory, with the store's rule that a key read as the other kind of number reads 0.
-class MemoryPrefs : public PrefsAccess {
-public:
-    bool hasKey(const std::string& key) const override { return values.count(key) > 0; }
-    int32_t getInt(const std::string& key) const override {
-        auto it = values.find(key);
-        return it != values.end() && std::holds_alternative<int32_t>(it->second) ? std::get<int32_t>(it->second) : 0;
-    }
-    float getFloat(const std::string& key) const override {
-        auto it = values.find(key);
-        return it != values.end() && std::holds_alternative<float>(it->second) ? std::get<float>(it->second) : 0.0f;
-    }
-    void setInt(const std::string& key, int32_t value) override { values[key] = value; }
-    void setFloat(const std::string& key, float value) override { values[key] = value; }
-    void clear() override { values.clear(); }
-
-    std::map<std::string, std::variant<int32_t, float>> values;
-};
 
 class ScriptDriverTest : public ::testing::Test {
 protected:
@@ -70,7 +50,8 @@ protected:
     TestRig& truckRig() { return *runtime.find("Truck")->getComponent<TestRig>(); }
 
     Runtime runtime;
-    MemoryPrefs prefs;
+    test::TempDir dir;
+    PreferenceStore prefs{dir.file("prefs.sqlite")};
     SimulatedAdNetwork* adNetwork = nullptr;  // what the driver's ads lines act on
     int code = -1;
 };
@@ -379,12 +360,14 @@ TEST_F(ScriptDriverTest, PrefsAreWrittenClearedAndChecked) {
               "rig.script:11: expect failed: expect pref \"Level\" == 0: expected 0, found no saved key\n"
               "rig.script:12: expect failed: expect nopref \"Coins\": expected no saved key, found 250\n"
               "6 passed, 3 failed\n");
-    EXPECT_EQ(std::get<int32_t>(prefs.values.at("Coins")), 250);
-    EXPECT_FLOAT_EQ(std::get<float>(prefs.values.at("Volume")), 0.5f);
-    EXPECT_FLOAT_EQ(std::get<float>(prefs.values.at("Speed")), 2.0f);
+    // Each key holds the kind of number its line wrote: the other kind reads 0.
+    EXPECT_EQ(prefs.getInt("Coins"), 250);
+    EXPECT_FLOAT_EQ(prefs.getFloat("Volume"), 0.5f);
+    EXPECT_FLOAT_EQ(prefs.getFloat("Speed"), 2.0f);
+    EXPECT_EQ(prefs.getInt("Speed"), 0);
 
     EXPECT_EQ(run("pref clear\nexpect nopref \"Coins\"\n"), "1 passed, 0 failed\n");
-    EXPECT_TRUE(prefs.values.empty());
+    for (const char* key : {"Coins", "Volume", "Speed"}) EXPECT_FALSE(prefs.hasKey(key)) << key;
     for (const char* bad : {"pref int \"Coins\" 2.5", "pref int \"Coins\" 3000000000", "pref float \"V\" \"x\"",
                             "pref string \"Name\" 1", "expect pref \"Coins\" == \"x\"", "expect pref \"Coins\" contains 1"}) {
         run(bad);

@@ -165,27 +165,18 @@ std::string typeNameOf(const std::type_info& type) {
 namespace detail {
 
 const TypeDesc& builtinDesc(ValueKind kind) {
-    static const auto table = [] {
-        std::vector<TypeDesc> t(7);
-        const char* names[] = {"bool", "int", "float", "string", "vector2", "vector3", "colour"};
-        ValueKind kinds[] = {ValueKind::Bool, ValueKind::Int,  ValueKind::Float, ValueKind::String,
-                             ValueKind::Vec2, ValueKind::Vec3, ValueKind::Color};
-        for (int i = 0; i < 7; ++i) {
-            t[i].kind = kinds[i];
-            t[i].name = names[i];
-        }
+    static const std::vector<TypeDesc> table = [] {
+        std::vector<TypeDesc> t;
+        forEachPlainType([&]<class T>(std::type_identity<T>) {
+            TypeDesc& d = t.emplace_back();
+            d.kind = PlainKind<T>::kind;
+            d.name = PlainKind<T>::name;
+        });
         return t;
     }();
-    switch (kind) {
-        case ValueKind::Bool: return table[0];
-        case ValueKind::Int: return table[1];
-        case ValueKind::Float: return table[2];
-        case ValueKind::String: return table[3];
-        case ValueKind::Vec2: return table[4];
-        case ValueKind::Vec3: return table[5];
-        case ValueKind::Color: return table[6];
-        default: throw std::logic_error("not a built-in kind");
-    }
+    for (const TypeDesc& d : table)
+        if (d.kind == kind) return d;
+    throw std::logic_error("not a built-in kind");
 }
 
 const TypeDesc& objectRefDesc() {

@@ -17,14 +17,13 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
+#include "platform/core/value_kinds.h"
 
 namespace th {
 
 class SceneObject;
 struct ComponentType;
 struct FieldDesc;
-
-enum class ValueKind { Bool, Int, Float, String, Vec2, Vec3, Color, Enum, ObjectRef, ComponentRef, Record, List, Event };
 
 struct TypeDesc {
     ValueKind kind = ValueKind::Int;
@@ -225,13 +224,7 @@ const TypeDesc& listDesc() {
 
 template <class M>
 const TypeDesc& typeDesc() {
-    if constexpr (std::is_same_v<M, bool>) return detail::builtinDesc(ValueKind::Bool);
-    else if constexpr (std::is_same_v<M, int32_t>) return detail::builtinDesc(ValueKind::Int);
-    else if constexpr (std::is_same_v<M, float>) return detail::builtinDesc(ValueKind::Float);
-    else if constexpr (std::is_same_v<M, std::string>) return detail::builtinDesc(ValueKind::String);
-    else if constexpr (std::is_same_v<M, Vec2>) return detail::builtinDesc(ValueKind::Vec2);
-    else if constexpr (std::is_same_v<M, Vec3>) return detail::builtinDesc(ValueKind::Vec3);
-    else if constexpr (std::is_same_v<M, Color>) return detail::builtinDesc(ValueKind::Color);
+    if constexpr (isPlainType<M>) return detail::builtinDesc(PlainKind<M>::kind);
     else if constexpr (std::is_same_v<M, Event>) return detail::eventDesc();
     else if constexpr (std::is_enum_v<M>) {
         static_assert(sizeof(M) == sizeof(int32_t), "enumerations are stored as 32-bit integers");

@@ -173,28 +173,23 @@ private:
 
     void assignProperty(const FieldDesc& f, void* owner, const Json& v, const JsonPlace& at, SceneObject& holder) {
         if (!f.set) at.fail("\"" + f.name + "\" is read-only");
-        switch (f.type->kind) {
-            case ValueKind::Bool: { bool b = requireBool(v, at); f.set(owner, &b); break; }
-            case ValueKind::Int:
-            case ValueKind::Enum: { int32_t i = 0; assignValue(*f.type, &i, v, at, holder); f.set(owner, &i); break; }
-            case ValueKind::Float: { float x = requireFloat(v, at); f.set(owner, &x); break; }
-            case ValueKind::String: { std::string s = requireString(v, at); f.set(owner, &s); break; }
-            case ValueKind::Vec2: { Vec2 x = readVec2(v, at); f.set(owner, &x); break; }
-            case ValueKind::Vec3: { Vec3 x = readVec3(v, at); f.set(owner, &x); break; }
-            case ValueKind::Color: { Color x = readColor(v, at); f.set(owner, &x); break; }
-            default: at.fail("\"" + f.name + "\" cannot be set from a scene file");
+        // A property passes its value whole, as the C++ type of its kind: a plain kind, or an enumeration's int.
+        if (f.type->kind == ValueKind::Enum) {
+            int32_t i = 0;
+            assignValue(*f.type, &i, v, at, holder);
+            f.set(owner, &i);
+            return;
         }
+        bool plain = withPlainType(f.type->kind, [&]<class T>(std::type_identity<T>) {
+            T x{};
+            readPlain(v, at, x);
+            f.set(owner, &x);
+        });
+        if (!plain) at.fail("\"" + f.name + "\" cannot be set from a scene file");
     }
 
     void assignValue(const TypeDesc& t, void* addr, const Json& v, const JsonPlace& at, SceneObject& holder) {
         switch (t.kind) {
-            case ValueKind::Bool: *static_cast<bool*>(addr) = requireBool(v, at); break;
-            case ValueKind::Int: *static_cast<int32_t*>(addr) = requireInt(v, at); break;
-            case ValueKind::Float: *static_cast<float*>(addr) = requireFloat(v, at); break;
-            case ValueKind::String: *static_cast<std::string*>(addr) = requireString(v, at); break;
-            case ValueKind::Vec2: *static_cast<Vec2*>(addr) = readVec2(v, at); break;
-            case ValueKind::Vec3: *static_cast<Vec3*>(addr) = readVec3(v, at); break;
-            case ValueKind::Color: *static_cast<Color*>(addr) = readColor(v, at); break;
             case ValueKind::Enum: *static_cast<int32_t*>(addr) = readEnum(t, v, at); break;
             case ValueKind::ObjectRef: {
                 if (v.is_null()) {
@@ -234,6 +229,11 @@ private:
                 break;
             }
             case ValueKind::Event: assignEvent(*static_cast<Event*>(addr), v, at, holder); break;
+            default: {
+                bool plain = withPlainType(
+                    t.kind, [&]<class T>(std::type_identity<T>) { readPlain(v, at, *static_cast<T*>(addr)); });
+                if (!plain) at.fail(t.name + " cannot be read from a scene file");
+            }
         }
     }
 
@@ -342,15 +342,24 @@ private:
         return found;
     }
 
-    Vec2 readVec2(const Json& v, const JsonPlace& at) {
+    // A plain kind's value, one reader for each C++ type in PlainTypes.
+    static void readPlain(const Json& v, const JsonPlace& at, bool& out) { out = requireBool(v, at); }
+    static void readPlain(const Json& v, const JsonPlace& at, int32_t& out) { out = requireInt(v, at); }
+    static void readPlain(const Json& v, const JsonPlace& at, float& out) { out = requireFloat(v, at); }
+    static void readPlain(const Json& v, const JsonPlace& at, std::string& out) { out = requireString(v, at); }
+    static void readPlain(const Json& v, const JsonPlace& at, Vec2& out) { out = readVec2(v, at); }
+    static void readPlain(const Json& v, const JsonPlace& at, Vec3& out) { out = readVec3(v, at); }
+    static void readPlain(const Json& v, const JsonPlace& at, Color& out) { out = readColor(v, at); }
+
+    static Vec2 readVec2(const Json& v, const JsonPlace& at) {
         if (!v.is_array() || v.size() != 2) at.fail("expected [x, y], found " + describeJson(v));
         return {requireFloat(v[0], at.index(0)), requireFloat(v[1], at.index(1))};
     }
-    Vec3 readVec3(const Json& v, const JsonPlace& at) {
+    static Vec3 readVec3(const Json& v, const JsonPlace& at) {
         if (!v.is_array() || v.size() != 3) at.fail("expected [x, y, z], found " + describeJson(v));
         return {requireFloat(v[0], at.index(0)), requireFloat(v[1], at.index(1)), requireFloat(v[2], at.index(2))};
     }
-    Color readColor(const Json& v, const JsonPlace& at) {
+    static Color readColor(const Json& v, const JsonPlace& at) {
         if (!v.is_array() || (v.size() != 3 && v.size() != 4))
             at.fail("expected a colour [r, g, b] or [r, g, b, a], found " + describeJson(v));
         Color c;

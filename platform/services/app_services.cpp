@@ -11,6 +11,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
+#include "platform/core/text.h"
 
 extern char** environ;
 
@@ -43,21 +44,6 @@ bool fail(std::string* why, const char* reason) {
     return false;
 }
 
-// The address as it may appear inside one log line: control characters spelled out.
-std::string printable(std::string_view url) {
-    std::string out;
-    for (unsigned char c : url) {
-        if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 bool checkOrLog(const std::string& url) {
     std::string why;
     if (isOpenableUrl(url, &why)) return true;
@@ -76,7 +62,7 @@ bool isOpenableUrl(std::string_view url, std::string* why) {
     else
         return fail(why, "only http and https addresses are opened");
     for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7f) return fail(why, "the address holds a space or a control character");
+        if (c == ' ' || isControlChar(c)) return fail(why, "the address holds a space or a control character");
 
     std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
     if (size_t at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
