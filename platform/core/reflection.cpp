@@ -276,26 +276,50 @@ std::string describeParams(const OpDesc& op) {
     return out + ")";
 }
 
-bool callOperation(Component& component, std::string_view name, const std::vector<OpArg>& args) {
-    const OpDesc* op = component.type().findOp(name, args.size());
+bool prepareCall(const ComponentType& type, std::string_view name, std::vector<OpArg> args, PreparedCall& out,
+                 CallError& error) {
+    const OpDesc* op = type.findOp(name, args.size());
     if (!op) {
-        logError(component.typeName() + " has no operation " + std::string(name));
+        error = {CallError::Fault::NoOperation, type.name + " has no operation " + std::string(name), {}};
         return false;
     }
-    if (args.size() != op->params.size()) {
-        logError(component.typeName() + "." + op->name + " takes " + std::to_string(op->params.size()) +
-                 " argument(s), given " + std::to_string(args.size()));
+    return prepareCall(type, *op, std::move(args), out, error);
+}
+
+bool prepareCall(const ComponentType& type, const OpDesc& op, std::vector<OpArg> args, PreparedCall& out,
+                 CallError& error) {
+    const size_t n = op.params.size();
+    if (args.size() != n) {
+        error = {CallError::Fault::ArgumentCount,
+                 type.name + "." + op.name + describeParams(op) + " takes " + std::to_string(n) + " argument" +
+                     (n == 1 ? "" : "s") + ", given " + std::to_string(args.size()),
+                 {}};
         return false;
     }
-    std::vector<OpArg> coerced(args.size());
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string error;
-        if (!coerceArg(op->params[i], args[i], coerced[i], error)) {
-            logError(component.typeName() + "." + op->name + ": " + error);
+    for (size_t i = 0; i < n; ++i) {
+        OpArg coerced;
+        std::string reason;
+        if (!coerceArg(op.params[i], args[i], coerced, reason)) {
+            error = {CallError::Fault::Argument, type.name + "." + op.name + ": " + reason, reason};
             return false;
         }
+        args[i] = std::move(coerced);
     }
-    op->call(component, coerced);
+    out.op = &op;
+    out.args = std::move(args);
+    return true;
+}
+
+void PreparedCall::run(Component& component) const { op->call(component, args); }
+
+bool callOperation(Component& component, std::string_view name, const std::vector<OpArg>& args) {
+    PreparedCall call;
+    CallError error;
+    if (!prepareCall(component.type(), name, args, call, error)) {
+        logError(error.message);
+        return false;
+    }
+    call.run(component);
     return true;
 }
 
