@@ -95,6 +95,8 @@ struct ComponentType {
     // Which per-step callbacks the type overrides, so the frame loop visits only those components.
     bool hasPhysicsStep = true, hasFrame = true, hasLateFrame = true, hasPointerEvent = true;
     std::vector<FieldDesc> fields;
+    // Prepared calls (bindings, delayed calls) point into this: a type's operations are all registered
+    // before it is first called.
     std::vector<OpDesc> ops;
     // Values a component keeps by name rather than in fields (mixer parameters, animator parameters,
     // material properties). Reached by the same member paths as fields, after them.
