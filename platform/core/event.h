@@ -22,7 +22,7 @@ struct Binding {
     // Finds what the names lead to (the component type, the target's component of that type, the
     // operation with its arguments converted) and keeps it, so a click looks nothing up by name. Scene
     // files resolve their bindings as they load; a binding made in code resolves at its first call.
-    // False with the reason when something is missing; what was found is kept and the rest is looked for
+    // False with the reason when the call cannot be made; a component not on the target yet is looked for
     // again at the next call. The names and arguments are read once: to change them, put a new Binding in
     // place (a new target is noticed).
     bool resolve(CallError& error) const;
