@@ -121,12 +121,6 @@ bool runCall(ScriptDriver& d, const Command& c) {
     if (target.value.kind != Value::Kind::Component)
         return d.error(c, c.path.text + " is " + formatValue(target.value) + ", not a component");
     Component& component = *target.value.component;
-    const OpDesc* op = component.type().findOp(c.name, c.args.size());
-    if (!op) return d.error(c, component.typeName() + " has no operation " + c.name);
-    if (c.args.size() != op->params.size())
-        return d.error(c, component.typeName() + "." + op->name + describeParams(*op) + " takes " +
-                              std::to_string(op->params.size()) + " argument" + (op->params.size() == 1 ? "" : "s") +
-                              ", given " + std::to_string(c.args.size()));
     std::vector<OpArg> args;
     for (size_t i = 0; i < c.args.size(); ++i) {
         const Value& v = c.args[i].value;
@@ -141,14 +135,13 @@ bool runCall(ScriptDriver& d, const Command& c) {
             case Value::Kind::Float: given = static_cast<float>(v.number); break;
             default: given = v.text; break;
         }
-        OpArg coerced;
-        std::string problem;
-        if (!coerceArg(op->params[i], given, coerced, problem))
-            return d.error(c, component.typeName() + "." + op->name + ": " + problem);
-        args.push_back(std::move(coerced));
+        args.push_back(std::move(given));
     }
+    PreparedCall call;
+    CallError problem;
+    if (!prepareCall(component.type(), c.name, std::move(args), call, problem)) return d.error(c, problem.message);
     // As a binding calls it: a failure inside is logged and ends only this call.
-    runGuarded(component, "script call " + op->name, [&] { op->call(component, args); });
+    runGuarded(component, "script call " + call.op->name, [&] { call.run(component); });
     return true;
 }
 

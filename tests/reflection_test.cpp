@@ -90,7 +90,11 @@ TEST_F(Reflection, OperationsAreCalledByNameWithCoercedArguments) {
     EXPECT_FALSE(callOperation(*box, "Mixed", {std::string("go")}));
     EXPECT_FALSE(callOperation(*box, "Fly", {}));
     EXPECT_EQ(box->shifts, 2);
-    EXPECT_EQ(Log::get().since(mark).size(), 3u);
+    auto lines = Log::get().since(mark);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].text, "Gearbox.Shift: \"Reverse\" is not a value of Gear");
+    EXPECT_EQ(lines[1].text, "Gearbox.Mixed(string, float) takes 2 arguments, given 1");
+    EXPECT_EQ(lines[2].text, "Gearbox has no operation Fly");
 }
 
 TEST_F(Reflection, PropertiesAndEnabledGoThroughTheirSetters) {

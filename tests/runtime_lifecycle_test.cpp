@@ -28,6 +28,7 @@ public:
     void onDisable() override { note(*this, "disable"); }
     void onDestroy() override { note(*this, "destroy"); }
     void Ping() { note(*this, "ping"); ++pings; }
+    void PingTimes(int32_t n) { pings += n; }
     int frames = 0;
     int pings = 0;
 };
@@ -72,7 +73,10 @@ public:
 
 struct RegisterOnce {
     RegisterOnce() {
-        registerComponent<Recorder>("Recorder").op("Ping", &Recorder::Ping).field("pings", &Recorder::pings);
+        registerComponent<Recorder>("Recorder")
+            .op("Ping", &Recorder::Ping)
+            .op("PingTimes", &Recorder::PingTimes)
+            .field("pings", &Recorder::pings);
         registerComponent<SelfDestroyer>("SelfDestroyer");
         registerComponent<Waiter>("Waiter").field("missing", &Waiter::missing);
     }
@@ -279,6 +283,23 @@ TEST_F(RuntimeLifecycle, DelayedCallsRunWhileInactiveAndStopWhenDestroyed) {
     runtime.destroy(*a);
     for (int i = 0; i < 120; ++i) runtime.frame();
     EXPECT_FALSE(ref);
+}
+
+TEST_F(RuntimeLifecycle, DelayedCallThatCannotBeMadeIsRefusedOrReportedWhenDue) {
+    build([](Scene& s) { s.create("A").addComponent<Recorder>(); });
+    runtime.frame();
+    auto* r = runtime.scene().find("A")->getComponent<Recorder>();
+    size_t mark = Log::get().nextSerial();
+    r->invoke("Fly", 0.5f);        // no such operation: refused at once
+    r->invoke("PingTimes", 0.5f);  // wants an argument a delayed call cannot give: runs, and says so
+    EXPECT_FALSE(r->isInvoking("Fly"));
+    EXPECT_TRUE(r->isInvoking("PingTimes"));
+    ASSERT_EQ(test::errorsSince(mark), std::vector<std::string>{"Recorder has no operation Fly to call later"});
+    for (int i = 0; i < 31; ++i) runtime.frame();
+    EXPECT_EQ(test::errorsSince(mark), (std::vector<std::string>{"Recorder has no operation Fly to call later",
+                                                                  "Recorder.PingTimes(int) takes 1 argument, given 0"}));
+    EXPECT_EQ(r->pings, 0);
+    EXPECT_FALSE(r->isInvoking("PingTimes"));
 }
 
 TEST_F(RuntimeLifecycle, MissingReferenceEndsOnlyItsOwnRoutineWithOneLogLine) {

@@ -178,6 +178,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"target": "@C", "component": "SceneProbe", "operation": "Take", "arg": "five"}]}}]}]})",
                 "content/scenes/Test.json: objects[0].components[0].fields.onPoke[0].arg: expected an integer, found "
                 "\"five\""},
+        BadCase{"WrongArgumentCount",
+                R"({"objects": [{"name": "C", "components": [{"type": "SceneProbe", "fields": {"onPoke": [
+                    {"target": "@C", "component": "SceneProbe", "operation": "Take", "args": [1, 2]}]}}]}]})",
+                "content/scenes/Test.json: objects[0].components[0].fields.onPoke[0]: SceneProbe.Take(int) takes 1 "
+                "argument, given 2"},
         BadCase{"WrongType",
                 R"({"objects": [{"name": "C", "components": [{"type": "SceneProbe", "fields": {"number": "7"}}]}]})",
                 "content/scenes/Test.json: objects[0].components[0].fields.number: expected an integer from "

@@ -6,8 +6,10 @@
 #include <limits>
 #include <optional>
 
+#include "platform/core/log.h"
 #include "platform/core/platform_types.h"
 #include "platform/core/reflection.h"
+#include "platform/ui/ui_button.h"
 #include "platform/ui/ui_fade_group.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_slider.h"
@@ -22,8 +24,12 @@ class ValueProbe : public Component {
 public:
     void TakeFloat(float v) { floats.push_back(v); }
     void TakeBool(bool v) { bools.push_back(v); }
+    void Tap() { ++taps; }
+    void ClearBindings() { clearing->bindings.clear(); }
     std::vector<float> floats;
     std::vector<bool> bools;
+    int taps = 0;
+    Event* clearing = nullptr;
 };
 
 class UiControls : public ::testing::Test {
@@ -32,7 +38,9 @@ protected:
         static bool once = [] {
             registerComponent<ValueProbe>("ValueProbe")
                 .op("TakeFloat", &ValueProbe::TakeFloat)
-                .op("TakeBool", &ValueProbe::TakeBool);
+                .op("TakeBool", &ValueProbe::TakeBool)
+                .op("Tap", &ValueProbe::Tap)
+                .op("ClearBindings", &ValueProbe::ClearBindings);
             return true;
         }();
         (void)once;
@@ -139,6 +147,39 @@ TEST_F(UiControls, ToggleReportsItsStateWhenItFlips) {
     EXPECT_FALSE(toggle.press());
     EXPECT_EQ(probe->bools, (std::vector<bool>{true, false}));
     EXPECT_FALSE(toggle.isOn());
+}
+
+TEST_F(UiControls, BindingMadeInCodeFollowsItsTargetObject) {
+    SceneObject& other = live.object("Other");
+    Button& button = live.object("Play").addComponent<Button>();
+    button.onClick.bindings.push_back(Binding{&other, "ValueProbe", "Tap", {}});
+    size_t mark = Log::get().nextSerial();
+    button.press();  // nothing to call yet; looked for again at the next press
+    ValueProbe& late = other.addComponent<ValueProbe>();
+    button.press();
+    EXPECT_EQ(late.taps, 1);
+
+    button.onClick.bindings[0].target = probeObject;
+    button.press();
+    EXPECT_EQ(probe->taps, 1);
+    EXPECT_EQ(late.taps, 1);
+
+    live.runtime.destroyImmediate(*probeObject);
+    button.press();
+    EXPECT_EQ(test::errorsSince(mark), (std::vector<std::string>{"binding to ValueProbe.Tap: no ValueProbe on Other",
+                                                                  "binding to ValueProbe.Tap: its target object is gone"}));
+}
+
+TEST_F(UiControls, PressRunsEveryBindingItHadWhenOneOfThemClearsThem) {
+    Button& button = live.object("Play").addComponent<Button>();
+    probe->clearing = &button.onClick;
+    button.onClick.bindings.push_back(bindTo("ClearBindings"));
+    for (int i = 0; i < 5; ++i) button.onClick.bindings.push_back(bindTo("Tap"));
+    EXPECT_TRUE(button.press());
+    EXPECT_EQ(probe->taps, 5);
+    EXPECT_TRUE(button.onClick.bindings.empty());
+    EXPECT_TRUE(button.press());
+    EXPECT_EQ(probe->taps, 5);
 }
 
 TEST_F(UiControls, FillAmountAndAlphaStayBetweenZeroAndOne) {

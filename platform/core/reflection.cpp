@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cxxabi.h>
 
-#include "platform/core/guard.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 
@@ -268,26 +267,50 @@ std::string describeParams(const OpDesc& op) {
     return out + ")";
 }
 
-bool callOperation(Component& component, std::string_view name, const std::vector<OpArg>& args) {
-    const OpDesc* op = component.type().findOp(name, args.size());
+bool prepareCall(const ComponentType& type, std::string_view name, std::vector<OpArg> args, PreparedCall& out,
+                 CallError& error) {
+    const OpDesc* op = type.findOp(name, args.size());
     if (!op) {
-        logError(component.typeName() + " has no operation " + std::string(name));
+        error = {CallError::Fault::NoOperation, type.name + " has no operation " + std::string(name), {}};
         return false;
     }
-    if (args.size() != op->params.size()) {
-        logError(component.typeName() + "." + op->name + " takes " + std::to_string(op->params.size()) +
-                 " argument(s), given " + std::to_string(args.size()));
+    return prepareCall(type, *op, std::move(args), out, error);
+}
+
+bool prepareCall(const ComponentType& type, const OpDesc& op, std::vector<OpArg> args, PreparedCall& out,
+                 CallError& error) {
+    const size_t n = op.params.size();
+    if (args.size() != n) {
+        error = {CallError::Fault::ArgumentCount,
+                 type.name + "." + op.name + describeParams(op) + " takes " + std::to_string(n) + " argument" +
+                     (n == 1 ? "" : "s") + ", given " + std::to_string(args.size()),
+                 {}};
         return false;
     }
-    std::vector<OpArg> coerced(args.size());
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string error;
-        if (!coerceArg(op->params[i], args[i], coerced[i], error)) {
-            logError(component.typeName() + "." + op->name + ": " + error);
+    for (size_t i = 0; i < n; ++i) {
+        OpArg coerced;
+        std::string reason;
+        if (!coerceArg(op.params[i], args[i], coerced, reason)) {
+            error = {CallError::Fault::Argument, type.name + "." + op.name + ": " + reason, reason};
             return false;
         }
+        args[i] = std::move(coerced);
     }
-    op->call(component, coerced);
+    out.op = &op;
+    out.args = std::move(args);
+    return true;
+}
+
+void PreparedCall::run(Component& component) const { op->call(component, args); }
+
+bool callOperation(Component& component, std::string_view name, const std::vector<OpArg>& args) {
+    PreparedCall call;
+    CallError error;
+    if (!prepareCall(component.type(), name, args, call, error)) {
+        logError(error.message);
+        return false;
+    }
+    call.run(component);
     return true;
 }
 
@@ -338,31 +361,6 @@ std::string describeFieldAt(const Component& component, const void* refAddress) 
         if (findInFields(t->fields, owner, refAddress, path)) found = path;
     }
     return found;
-}
-
-// ----- events -----
-
-void Event::invoke(const OpArg& value) const {
-    // A copy: a bound operation may change the very control that raised the event.
-    std::vector<Binding> copy = bindings;
-    for (auto& b : copy) {
-        SceneObject* target = b.target.get();
-        if (!target) {
-            logError("binding to " + b.component + "." + b.operation + ": its target object is gone");
-            continue;
-        }
-        const ComponentType* type = TypeRegistry::get().find(b.component);
-        Component* c = type ? target->getComponent(*type) : nullptr;
-        if (!c) {
-            logError("binding to " + b.component + "." + b.operation + ": no " + b.component + " on " + target->path());
-            continue;
-        }
-        const OpDesc* op = c->type().findOp(b.operation, b.args.size());
-        std::vector<OpArg> args = b.args;
-        if (args.empty() && op && op->params.size() == 1 && !std::holds_alternative<std::monostate>(value))
-            args.push_back(value);
-        runGuarded(*c, "binding " + b.operation, [&] { callOperation(*c, b.operation, args); });
-    }
 }
 
 }  // namespace th

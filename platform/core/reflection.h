@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/event.h"
 #include "platform/core/math.h"
+#include "platform/core/op_arg.h"
 #include "platform/core/ref.h"
 #include "platform/core/value_kinds.h"
 
@@ -66,9 +68,6 @@ struct FieldDesc {
     bool isProperty() const { return !address; }
 };
 
-// Argument of an operation: the value passed by a binding, a delayed call or a script.
-using OpArg = std::variant<std::monostate, bool, int32_t, float, std::string>;
-
 struct ParamDesc {
     ValueKind kind = ValueKind::Int;      // Bool, Int, Float, String or Enum
     const TypeDesc* enumType = nullptr;   // Enum only
@@ -83,8 +82,8 @@ struct OpDesc {
 // Converts a given argument to what the parameter takes (an int for a float, a name or number for an
 // enumeration); false with a message when it cannot.
 bool coerceArg(const ParamDesc& param, const OpArg& given, OpArg& out, std::string& error);
+// "(int, TestTerrain)": the parameter types, for messages.
 std::string describeParams(const OpDesc& op);
-std::string describeArg(const OpArg& arg);
 
 struct ComponentType {
     std::string name;
@@ -95,6 +94,8 @@ struct ComponentType {
     // Which per-step callbacks the type overrides, so the frame loop visits only those components.
     bool hasPhysicsStep = true, hasFrame = true, hasLateFrame = true, hasPointerEvent = true;
     std::vector<FieldDesc> fields;
+    // Prepared calls (bindings, delayed calls) point into this: a type's operations are all registered
+    // before it is first called.
     std::vector<OpDesc> ops;
     // Values a component keeps by name rather than in fields (mixer parameters, animator parameters,
     // material properties). Reached by the same member paths as fields, after them.
@@ -139,26 +140,6 @@ private:
 // "gameManager.Dialogs[3]" for the Ref at `refAddress` inside `component` (or a static field of its type);
 // empty when the address is none of its fields.
 std::string describeFieldAt(const Component& component, const void* refAddress);
-
-// ----- Event bindings: a control's operation calls by name -----
-
-struct Binding {
-    Ref<SceneObject> target;
-    std::string component;  // component type on the target
-    std::string operation;
-    std::vector<OpArg> args;  // as written in the scene; none means "the event's own value, if any"
-};
-
-class Event {
-public:
-    std::vector<Binding> bindings;
-    // Calls every binding in order; `value` reaches operations that take one and were bound without
-    // an argument (a slider's new value, a toggle's state).
-    void invoke(const OpArg& value = {}) const;
-};
-
-// Calls the operation `name` on `component` with `args`, coercing them; errors are logged, never thrown.
-bool callOperation(Component& component, std::string_view name, const std::vector<OpArg>& args);
 
 // ----- Type descriptions of C++ types -----
 

@@ -38,6 +38,8 @@ struct Runtime::InvokeSlot {
     Component* owner = nullptr;
     ObjectId object;
     std::string operation;
+    PreparedCall call;    // found when the call was asked for
+    std::string problem;  // when it cannot be made: reported each time it comes due
     double due = 0;
     double every = -1;  // below zero: once
     bool finished = false;
@@ -516,7 +518,9 @@ void Runtime::stopRoutines(const Component& owner) {
 }
 
 void Runtime::addInvoke(Component& owner, const std::string& operation, double delay, double every) {
-    if (!owner.type().findOp(operation)) {
+    PreparedCall call;
+    CallError error;
+    if (!prepareCall(owner.type(), operation, {}, call, error) && error.fault == CallError::Fault::NoOperation) {
         logError(owner.typeName() + " has no operation " + operation + " to call later");
         return;
     }
@@ -524,6 +528,8 @@ void Runtime::addInvoke(Component& owner, const std::string& operation, double d
     slot->owner = &owner;
     slot->object = owner.object_->id();
     slot->operation = operation;
+    slot->call = std::move(call);
+    if (!slot->call.op) slot->problem = std::move(error.message);
     slot->due = clock_.time() + std::max(0.0, delay);
     slot->every = every > 0 ? every : -1;
     invokes_.push_back(std::move(slot));
@@ -556,8 +562,12 @@ void Runtime::runInvokes() {
         else
             s.finished = true;
         Component& owner = *s.owner;
-        std::string op = s.operation;
-        runGuarded(owner, op, [&] { callOperation(owner, op, {}); });
+        if (!s.problem.empty()) {
+            logError(s.problem);
+            continue;
+        }
+        // Slots stay where they are until the sweep below, even when the call asks for more.
+        runGuarded(owner, s.operation, [&] { s.call.run(owner); });
     }
     std::erase_if(invokes_, [](const std::unique_ptr<InvokeSlot>& s) { return s->finished; });
 }

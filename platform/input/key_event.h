@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/core/component.h"
-#include "platform/core/reflection.h"
+#include "platform/core/event.h"
 
 namespace th {
 

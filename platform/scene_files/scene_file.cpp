@@ -276,8 +276,14 @@ private:
                 const Json& list = requireArray(node["args"], b.key("args"));
                 for (size_t k = 0; k < list.size(); ++k) binding.args.push_back(readArg(list[k], b.key("args").index(k)));
             }
-            const OpDesc* op = type->findOp(binding.operation, binding.args.size());
-            checkArgs(*op, binding, b);
+            // Found now, so a click looks nothing up. No argument for a one-parameter operation means the
+            // event passes its own value (a slider's).
+            CallError problem;
+            if (!binding.resolve(problem)) {
+                if (problem.fault == CallError::Fault::Argument)
+                    b.key(binding.args.size() == 1 ? "arg" : "args").fail(problem.reason);
+                b.fail(problem.message);
+            }
             event.bindings.push_back(std::move(binding));
         }
     }
@@ -288,21 +294,6 @@ private:
         if (v.is_number_float()) return requireFloat(v, at);
         if (v.is_string()) return requireString(v, at, 4096);
         at.fail("expected a string, an integer, a number or true/false, found " + describeJson(v));
-    }
-
-    void checkArgs(const OpDesc& op, Binding& binding, const JsonPlace& at) {
-        // No argument for a one-parameter operation: the event passes its own value (a slider's).
-        if (binding.args.empty() && op.params.size() <= 1) return;
-        if (binding.args.size() != op.params.size())
-            at.fail(op.name + describeParams(op) + " takes " + std::to_string(op.params.size()) + " argument(s), given " +
-                    std::to_string(binding.args.size()));
-        for (size_t i = 0; i < op.params.size(); ++i) {
-            OpArg coerced;
-            std::string error;
-            if (!coerceArg(op.params[i], binding.args[i], coerced, error))
-                at.key(binding.args.size() == 1 ? "arg" : "args").fail(error);
-            binding.args[i] = coerced;
-        }
     }
 
     void assignSky(const Json& v, const JsonPlace& at) {

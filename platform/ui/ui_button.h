@@ -1,7 +1,7 @@
 #pragma once
 // A pressable UI button: its click bindings run when it is pressed while active and interactable.
 #include "platform/core/component.h"
-#include "platform/core/reflection.h"
+#include "platform/core/event.h"
 
 namespace th {
 

@@ -2,7 +2,7 @@
 // A UI slider: a value within a range, optionally whole numbers. Its value-changed bindings receive the
 // new value, and run only when the value really changed (and never while its scene is being built).
 #include "platform/core/component.h"
-#include "platform/core/reflection.h"
+#include "platform/core/event.h"
 
 namespace th {
 

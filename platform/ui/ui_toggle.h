@@ -1,7 +1,7 @@
 #pragma once
 // A UI toggle (a check box): on or off; its value-changed bindings receive the new state when it flips.
 #include "platform/core/component.h"
-#include "platform/core/reflection.h"
+#include "platform/core/event.h"
 
 namespace th {
 
