@@ -30,10 +30,10 @@ void JetSelection::onEnable() {
     runtime().clock().setTimeScale(1);
     PreferenceStore& prefs = runtime().prefs();
     ownership::ownFirst(prefs);
-    ownership::show(Play->object(), false);
+    Play->object().setActive(false);
     if (ownership::owned(prefs, arrayIndex)) {
-        ownership::show(buyButton, false);
-        ownership::show(selectButton, true);
+        buyButton->setActive(false);
+        selectButton->setActive(true);
     }
     setBrowseControls();
 }
@@ -76,32 +76,32 @@ void JetSelection::setBrowseControls() {
 void JetSelection::Buy() {
     BtnSoundControl();
     if (runtime().prefs().getInt(keys::Level_Number) >= UnlockLevel)
-        ownership::show(ConfirmBuy, true);
+        ConfirmBuy->setActive(true);
     else
-        ownership::show(NECMessage, true);
-    ownership::show(hud, false);
+        NECMessage->setActive(true);
+    hud->setActive(false);
 }
 
 void JetSelection::Yes() {
     BtnSoundControl();
     runtime().prefs().setInt(keys::buyItem(arrayIndex), 1);
-    ownership::show(buyButton, false);
-    ownership::show(selectButton, true);
-    ownership::show(selectedButton, false);
-    ownership::show(ConfirmBuy, false);
-    ownership::show(hud, true);
+    buyButton->setActive(false);
+    selectButton->setActive(true);
+    selectedButton->setActive(false);
+    ConfirmBuy->setActive(false);
+    hud->setActive(true);
 }
 
 void JetSelection::No() {
     BtnSoundControl();
-    ownership::show(hud, true);
-    ownership::show(ConfirmBuy, false);
+    hud->setActive(true);
+    ConfirmBuy->setActive(false);
 }
 
 void JetSelection::OKButton() {
     BtnSoundControl();
-    ownership::show(NECMessage, false);
-    ownership::show(hud, true);
+    NECMessage->setActive(false);
+    hud->setActive(true);
 }
 
 void JetSelection::Select() {

@@ -27,18 +27,18 @@ const ModelCharacteristics& StoreManager::current() const { return ModelSpecs.at
 
 void StoreManager::onEnable() {
     instance = this;
-    if (HasWatchedVideo) ownership::show(videoButton, false);
+    if (HasWatchedVideo) videoButton->setActive(false);
     if (MainMenuController* menu = MainMenuController::instance.get()) menu->IsCarSelection = true;
     isback = false;
     runtime().clock().setTimeScale(1);
     showCash();
     PreferenceStore& prefs = runtime().prefs();
     ownership::ownFirst(prefs);
-    ownership::show(Play->object(), false);
+    Play->object().setActive(false);
     if (arrayIndex >= 0 && arrayIndex < count()) PriceText->text = std::to_string(current().Price);
     if (ownership::owned(prefs, arrayIndex)) {
-        ownership::show(buyButton, false);
-        ownership::show(selectButton, true);
+        buyButton->setActive(false);
+        selectButton->setActive(true);
     }
     showBrowseControls();
 }
@@ -90,8 +90,8 @@ void StoreManager::browse(int32_t step) {
 }
 
 void StoreManager::showBrowseControls() {
-    ownership::show(nextButton, ownership::hasNext(arrayIndex, count()));
-    ownership::show(previousButton, ownership::hasPrevious(arrayIndex));
+    nextButton->setActive(ownership::hasNext(arrayIndex, count()));
+    previousButton->setActive(ownership::hasPrevious(arrayIndex));
 }
 
 void StoreManager::showCash() { totalCashText->text = std::to_string(runtime().prefs().getInt(keys::Cash)); }
@@ -101,7 +101,7 @@ void StoreManager::Buy() {
     if (ownership::affordable(runtime().prefs(), current().Price))
         Yes();
     else
-        ownership::show(NECMessage, true);
+        NECMessage->setActive(true);
 }
 
 void StoreManager::Yes() {
@@ -110,9 +110,9 @@ void StoreManager::Yes() {
     PriceText->text = std::to_string(truck.Price);
     ownership::purchase(runtime().prefs(), arrayIndex, truck.Price);
     showCash();
-    ownership::show(buyButton, false);
-    ownership::show(selectButton, true);
-    ownership::show(selectedButton, false);
+    buyButton->setActive(false);
+    selectButton->setActive(true);
+    selectedButton->setActive(false);
 }
 
 void StoreManager::Select() {
@@ -125,12 +125,12 @@ void StoreManager::Select() {
 
 void StoreManager::OKButton() {
     BtnSoundControl();
-    ownership::show(NECMessage, false);
+    NECMessage->setActive(false);
 }
 
 void StoreManager::No() {
     BtnSoundControl();
-    ownership::show(ConfirmBuy, false);
+    ConfirmBuy->setActive(false);
 }
 
 void StoreManager::BtnSoundControl() {
@@ -145,7 +145,7 @@ void StoreManager::backToMenu() {
 // on its way (a network that reloads at once could otherwise pay twice in the tenth of a second).
 void StoreManager::WatchVideo() {
     if (HasWatchedVideo || rewardPending_) {
-        ownership::show(videoButton, false);
+        videoButton->setActive(false);
         return;
     }
     if (!MobAdsNetwork::instance) {
@@ -171,12 +171,12 @@ void StoreManager::OnVideoComplete() {
 void StoreManager::adReward() {
     keys::addToInt(runtime().prefs(), keys::Cash, VideoReward);
     showCash();
-    ownership::show(videoButton, false);
+    videoButton->setActive(false);
     HasWatchedVideo = true;
 }
 
-void StoreManager::RewardFailed() { ownership::show(CheckInternet, true); }
+void StoreManager::RewardFailed() { CheckInternet->setActive(true); }
 
-void StoreManager::Ok_InternetConnection() { ownership::show(CheckInternet, false); }
+void StoreManager::Ok_InternetConnection() { CheckInternet->setActive(false); }
 
 }  // namespace th
