@@ -1,8 +1,5 @@
 #pragma once
-
+// The advertising and consent list of component types for the reflection registry, after the platform's.
 namespace th {
-
-// Registers the advertising and consent components; once per process, after the platform types.
 void registerAdsTypes();
-
 }  // namespace th

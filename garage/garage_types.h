@@ -1,8 +1,5 @@
 #pragma once
-
+// The garage's list of its component types for the reflection registry, after the platform's.
 namespace th {
-
-// Registers the garage's components; once per process, after the platform types.
 void registerGarageTypes();
-
 }  // namespace th

@@ -6,6 +6,7 @@
 #include "garage/camera_glide.h"
 #include "garage/ownership.h"
 #include "levelplay/saved_keys.h"
+#include "platform/core/reflection.h"
 #include "platform/visual/camera.h"
 #include "platform/core/log.h"
 #include "platform/services/preference_store.h"
@@ -112,6 +113,35 @@ void JetSelection::Select() {
 
 void JetSelection::BtnSoundControl() {
     if (MainMenuController* menu = MainMenuController::instance.get()) menu->buttonClick();
+}
+
+void JetSelection::registerType() {
+    using M = SelectedModelCharacteristics;
+    registerRecord<M>("SelectedModelCharacteristics").field("itemPos", &M::itemPos);
+    using J = JetSelection;
+    registerComponent<J>("JetSelection")
+        .field("buyButton", &J::buyButton)
+        .field("selectButton", &J::selectButton)
+        .field("selectedButton", &J::selectedButton)
+        .field("NECMessage", &J::NECMessage)
+        .field("ConfirmBuy", &J::ConfirmBuy)
+        .field("nextButton", &J::nextButton)
+        .field("previousButton", &J::previousButton)
+        .field("hud", &J::hud)
+        .field("StoreCamera", &J::StoreCamera)
+        .field("cameraOffset", &J::cameraOffset)
+        .field("ModelSpecs", &J::ModelSpecs)
+        .field("arrayIndex", &J::arrayIndex)
+        .field("Items", &J::Items)
+        .field("Play", &J::Play)
+        .op("Next", &J::Next)
+        .op("Previous", &J::Previous)
+        .op("Buy", &J::Buy)
+        .op("Select", &J::Select)
+        .op("OKButton", &J::OKButton)
+        .op("Yes", &J::Yes)
+        .op("No", &J::No)
+        .op("BtnSoundControl", &J::BtnSoundControl);
 }
 
 }  // namespace th

@@ -6,6 +6,7 @@
 #include "levelplay/saved_keys.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
+#include "platform/core/reflection.h"
 #include "platform/services/preference_store.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
@@ -207,6 +208,38 @@ void playerStoreManager::showOwnedButtons() {
 void playerStoreManager::showBrowseControls() {
     next_button->setActive(ownership::hasNext(arrayIndex, count()));
     prev_button->setActive(ownership::hasPrevious(arrayIndex));
+}
+
+void playerStoreManager::registerType() {
+    using P = playerStoreManager;
+    registerComponent<P>("playerStoreManager")
+        .field("itemSwipe", &P::itemSwipe)
+        .field("ModelSwipe", &P::ModelSwipe)
+        .field("VideoButton", &P::VideoButton)
+        .field("buy_button", &P::buy_button)
+        .field("select_button", &P::select_button)
+        .field("selected_button", &P::selected_button)
+        .field("NECMessage", &P::NECMessage)
+        .field("ConfirmBuy", &P::ConfirmBuy)
+        .field("arrayIndex", &P::arrayIndex)
+        .field("FirstProperty", &P::FirstProperty)
+        .field("SecondProperty", &P::SecondProperty)
+        .field("ThirdProperty", &P::ThirdProperty)
+        .field("FirstValues", &P::FirstValues)
+        .field("SecondValues", &P::SecondValues)
+        .field("ThirdValues", &P::ThirdValues)
+        .field("ItemPrices", &P::ItemPrices)
+        .field("ItemPricesImages", &P::ItemPricesImages)
+        .field("next_button", &P::next_button)
+        .field("prev_button", &P::prev_button)
+        .field("totalCashText", &P::totalCashText)
+        .field("ItemPrice", &P::ItemPrice)
+        .field("confirmation", &P::confirmation)
+        .field("BtnClickSound", &P::BtnClickSound)
+        .op("BtnController", &P::BtnController)
+        .op("YNButton", &P::YNButton)
+        .op("OKButton", &P::OKButton)
+        .op("BtnSoundControl", &P::BtnSoundControl);
 }
 
 }  // namespace th

@@ -7,6 +7,7 @@
 #include "garage/camera_glide.h"
 #include "garage/ownership.h"
 #include "levelplay/saved_keys.h"
+#include "platform/core/reflection.h"
 #include "platform/visual/camera.h"
 #include "platform/input/input.h"
 #include "platform/core/log.h"
@@ -178,5 +179,54 @@ void StoreManager::adReward() {
 void StoreManager::RewardFailed() { CheckInternet->setActive(true); }
 
 void StoreManager::Ok_InternetConnection() { CheckInternet->setActive(false); }
+
+void StoreManager::registerType() {
+    using M = ModelCharacteristics;
+    registerRecord<M>("ModelCharacteristics")
+        .field("EngineRPM", &M::EngineRPM)
+        .field("Speed", &M::Speed)
+        .field("Stability", &M::Stability)
+        .field("Brakes", &M::Brakes)
+        .field("Price", &M::Price)
+        .field("itemPos", &M::itemPos);
+    using S = StoreManager;
+    registerComponent<S>("StoreManager")
+        .field("videoButton", &S::videoButton)
+        .field("buyButton", &S::buyButton)
+        .field("selectButton", &S::selectButton)
+        .field("selectedButton", &S::selectedButton)
+        .field("NECMessage", &S::NECMessage)
+        .field("ConfirmBuy", &S::ConfirmBuy)
+        .field("nextButton", &S::nextButton)
+        .field("previousButton", &S::previousButton)
+        .field("CheckInternet", &S::CheckInternet)
+        .field("StoreCamera", &S::StoreCamera)
+        .field("cameraOffset", &S::cameraOffset)
+        .field("ModelSpecs", &S::ModelSpecs)
+        .field("arrayIndex", &S::arrayIndex)
+        .field("Items", &S::Items)
+        .field("PriceText", &S::PriceText)
+        .field("totalCashText", &S::totalCashText)
+        .field("specsSlider", &S::specsSlider)
+        .field("Play", &S::Play)
+        .field("isback", &S::isback)
+        .staticField("HasWatchedVideo", &S::HasWatchedVideo)
+        .staticField("instance", &S::instance)
+        .op("Next", &S::Next)
+        .op("Previous", &S::Previous)
+        .op("Buy", &S::Buy)
+        .op("Select", &S::Select)
+        .op("OKButton", &S::OKButton)
+        .op("Yes", &S::Yes)
+        .op("No", &S::No)
+        .op("WatchVideo", &S::WatchVideo)
+        .op("Ok_InternetConnection", &S::Ok_InternetConnection)
+        .op("BtnSoundControl", &S::BtnSoundControl)
+        .op("RewardSuccessfull", &S::RewardSuccessfull)
+        .op("RewardFailed", &S::RewardFailed)
+        .op("OnVideoComplete", &S::OnVideoComplete)
+        .op("adReward", &S::adReward)
+        .op("ClearCarSelection", &S::ClearCarSelection);
+}
 
 }  // namespace th

@@ -13,7 +13,6 @@
 #include "ads/ads_manager.h"
 #include "ads/mob_ads_network.h"
 #include "ads/rewarded_video.h"
-#include "app/game_types.h"
 #include "garage/store_manager.h"
 #include "levelplay/game_manager.h"
 #include "levelplay/saved_keys.h"
@@ -55,7 +54,7 @@ const char* kStore = R"({ "scene": "MainMenu", "objects": [
 // reverse. The class-wide ad state of an earlier run is cleared first.
 struct AdWorld {
     AdWorld() : prefs(dir.file("prefs.sqlite")) {
-        registerGameTypes();
+        test::registerTestTypes();
         MobAdsNetwork::bannerView.reset();
         MobAdsNetwork::interstitial.reset();
         MobAdsNetwork::rewardedAd.reset();

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "app/game_types.h"
 #include "frontend/level_manager1.h"
 #include "frontend/main_menu_controller.h"
 #include "frontend/text_typer.h"
@@ -56,7 +55,7 @@ const char* kMenu = R"({
 class FrontEnd : public ::testing::Test {
 protected:
     FrontEnd() : prefs(dir.file("prefs.sqlite")) {
-        registerGameTypes();
+        test::registerTestTypes();
         MainMenuController::IsGoingToGarag = false;  // another test may have left the run's request set
         live.runtime.setPrefs(&prefs);
         prefs.setInt(keys::Privacy, 1);

@@ -42,7 +42,7 @@ const char* kScene = R"({
 class GameManagerSetUp : public ::testing::Test {
 protected:
     GameManagerSetUp() : prefs(dir.file("prefs.sqlite")) {
-        registerLevelPlayTypes();
+        test::registerTestTypes();
         live.runtime.setPrefs(&prefs);
     }
 

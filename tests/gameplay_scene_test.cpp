@@ -5,12 +5,10 @@
 #include <set>
 #include <string>
 
-#include "app/game_types.h"
 #include "levelplay/game_manager.h"
 #include "levelplay/saved_keys.h"
 #include "platform/physics/collider.h"
 #include "platform/core/log.h"
-#include "platform/core/platform_types.h"
 #include "platform/services/preference_store.h"
 #include "platform/core/reflection.h"
 #include "platform/physics/rigid_body.h"
@@ -30,14 +28,16 @@ public:
     std::set<std::string> tags, names;
 };
 
+}  // namespace
+
+void test::registerGameplaySceneTestTypes() { registerComponent<VolumeProbe>("VolumeProbe"); }
+
+namespace {
+
 class ShippedLevels : public ::testing::Test {
 protected:
     ShippedLevels() : prefs(dir.file("prefs.sqlite")) {
-        registerPlatformTypes();
-        registerGameTypes();
-        static bool probeRegistered = false;
-        if (!probeRegistered) registerComponent<VolumeProbe>("VolumeProbe");
-        probeRegistered = true;
+        test::registerTestTypes();
         Log::get().setEcho(false);
         runtime.setPrefs(&prefs);
         runtime.setSceneSource(loader.source());

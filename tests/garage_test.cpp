@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "app/game_types.h"
 #include "frontend/main_menu_controller.h"
 #include "garage/jet_selection.h"
 #include "garage/ownership.h"
@@ -87,7 +86,7 @@ std::string truckStoreScene(int32_t arrayIndex = 0, int32_t itemPrice = 0) {
 class TruckStore : public ::testing::Test {
 protected:
     TruckStore() : prefs(dir.file("prefs.sqlite")) {
-        registerGameTypes();
+        test::registerTestTypes();
         AudioClips::get().add("garage_click", 0.1);
         live.runtime.setPrefs(&prefs);
     }
@@ -358,7 +357,7 @@ const char* kGarage = R"({ "scene": "MainMenu", "objects": [
 class Garage : public ::testing::Test {
 protected:
     Garage() : prefs(dir.file("prefs.sqlite")) {
-        registerGameTypes();
+        test::registerTestTypes();
         AudioClips::get().add("garage_click", 0.1);
         MainMenuController::IsGoingToGarag = false;
         StoreManager::HasWatchedVideo = false;

@@ -61,7 +61,7 @@ const char* kScene = R"({
 class LevelOutcome : public ::testing::Test {
 protected:
     LevelOutcome() : prefs(dir.file("prefs.sqlite")) {
-        registerLevelPlayTypes();
+        test::registerTestTypes();
         live.runtime.setPrefs(&prefs);
     }
 

@@ -12,6 +12,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/ad_sdk/simulated_ad_network.h"
 #include "tests/test_rig.h"
+#include "tests/test_support.h"
 
 namespace th {
 namespace {
@@ -40,7 +41,7 @@ public:
 class ScriptDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::registerTestRigTypes();
+        test::registerTestTypes();
         Log::get().setEcho(false);
         // Scenes by name, as a scene source builds them: only "Garage" exists.
         runtime.setSceneSource([](const std::string& name, std::string& error) -> std::unique_ptr<Scene> {
@@ -293,10 +294,13 @@ public:
     std::vector<std::string> frames, events;
 };
 
+}  // namespace
+
+void test::registerScriptDriverTestTypes() { registerComponent<HandWatcher>("HandWatcher"); }
+
+namespace {
+
 TEST_F(ScriptDriverTest, PointerAndTouchLinesReachTheNextFrameThatRuns) {
-    static bool registered = false;
-    if (!registered) registerComponent<HandWatcher>("HandWatcher");
-    registered = true;
     HandWatcher& hand = runtime.find("Hud")->addComponent<HandWatcher>();
 
     std::string out = run(

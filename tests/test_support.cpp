@@ -4,11 +4,32 @@
 
 #include <random>
 
+#include "app/game_types.h"
 #include "platform/core/log.h"
-#include "platform/core/platform_types.h"
 #include "platform/scene_files/scene_file.h"
+#include "tests/test_rig.h"
 
 namespace th::test {
+
+void registerTestTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerAllTypes();
+    TestRig::registerType();
+    registerAnimatorTestTypes();
+    registerGameplaySceneTestTypes();
+    registerOrbitCameraTestTypes();
+    registerPhysicsTestTypes();
+    registerPointerInputTestTypes();
+    registerProgramTestTypes();
+    registerReflectionTestTypes();
+    registerRuntimeLifecycleTestTypes();
+    registerSceneFileTestTypes();
+    registerScriptDriverTestTypes();
+    registerUiComponentsTestTypes();
+    registerVehicleTestTypes();
+}
 
 TempDir::TempDir() {
     std::random_device rd;
@@ -22,7 +43,7 @@ TempDir::~TempDir() {
 }
 
 LiveRuntime::LiveRuntime() {
-    registerPlatformTypes();
+    registerTestTypes();
     Log::get().setEcho(false);
 }
 

@@ -11,6 +11,24 @@
 
 namespace th::test {
 
+// The one entry to the reflection registry for tests: every type of the game, then the types the test
+// files define, registered on the first call; later calls do nothing.
+void registerTestTypes();
+
+// The types each test file defines for itself, registered by that file and listed in registerTestTypes().
+void registerAnimatorTestTypes();
+void registerGameplaySceneTestTypes();
+void registerOrbitCameraTestTypes();
+void registerPhysicsTestTypes();
+void registerPointerInputTestTypes();
+void registerProgramTestTypes();
+void registerReflectionTestTypes();
+void registerRuntimeLifecycleTestTypes();
+void registerSceneFileTestTypes();
+void registerScriptDriverTestTypes();
+void registerUiComponentsTestTypes();
+void registerVehicleTestTypes();
+
 // A fresh folder under the system's temporary folder, removed when the holder goes away.
 class TempDir {
 public:
@@ -23,7 +41,7 @@ private:
     std::filesystem::path path_;
 };
 
-// A running runtime with the platform types registered. Objects made here are live at once: their
+// A running runtime with every type registered. Objects made here are live at once: their
 // components are created and enabled as they are added, and start with the next frame.
 class LiveRuntime {
 public:

@@ -6,7 +6,6 @@
 #include <limits>
 #include <optional>
 
-#include "platform/core/platform_types.h"
 #include "platform/core/reflection.h"
 #include "platform/ui/ui_fade_group.h"
 #include "platform/ui/ui_image.h"
@@ -26,16 +25,17 @@ public:
     std::vector<bool> bools;
 };
 
+}  // namespace
+
+void test::registerUiComponentsTestTypes() {
+    registerComponent<ValueProbe>("ValueProbe").op("TakeFloat", &ValueProbe::TakeFloat).op("TakeBool", &ValueProbe::TakeBool);
+}
+
+namespace {
+
 class UiControls : public ::testing::Test {
 protected:
     void SetUp() override {
-        static bool once = [] {
-            registerComponent<ValueProbe>("ValueProbe")
-                .op("TakeFloat", &ValueProbe::TakeFloat)
-                .op("TakeBool", &ValueProbe::TakeBool);
-            return true;
-        }();
-        (void)once;
         probeObject = &live.object("Probe");
         probe = &probeObject->addComponent<ValueProbe>();
     }
@@ -157,7 +157,7 @@ TEST_F(UiControls, FillAmountAndAlphaStayBetweenZeroAndOne) {
 
 // Scene files and scripts name these members; a misspelt registration breaks them silently.
 TEST(PlatformTypeNames, EveryMemberIsRegisteredUnderItsName) {
-    registerPlatformTypes();
+    test::registerTestTypes();
     struct Members {
         const char* type;
         std::vector<const char*> fields;

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/game_types.h"
 #include "levelplay/game_manager.h"
 #include "levelplay/saved_keys.h"
 #include "platform/visual/animator.h"
@@ -97,7 +96,7 @@ const Vec3 kGoal{0, 0, 30}, kBothDrops{0, 0, -30.5f}, kCheckpoint{30, 0, 0}, kAw
 class World : public ::testing::Test {
 protected:
     World() : prefs(dir.file("prefs.sqlite")) {
-        registerGameTypes();
+        test::registerTestTypes();
         AudioClips::get().add("world_sting", 2);
         live.runtime.setPrefs(&prefs);
     }
@@ -415,7 +414,7 @@ TEST_F(World, ACheckpointFiresOnceForTheTruckOrOnEveryEntryWhenAsked) {
 
 // A lamp that carries every part the pulse drives: sprite, mesh, light and fade group.
 struct PulsingLamp {
-    explicit PulsingLamp(test::LiveRuntime& live) : object((registerGameTypes(), live.object("Lamp"))) {
+    explicit PulsingLamp(test::LiveRuntime& live) : object(live.object("Lamp")) {
         sprite = &object.addComponent<SpriteRenderer>();
         mesh = &object.addComponent<MeshRenderer>();
         light = &object.addComponent<Light>();

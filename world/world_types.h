@@ -1,5 +1,5 @@
 #pragma once
-// Registers the level world's components; once per process, after the platform and level-play types.
+// The level world's list of its component types for the reflection registry, after the platform's.
 namespace th {
 void registerWorldTypes();
 }  // namespace th
