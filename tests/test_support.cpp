@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 
 #include "app/game_types.h"
 #include "platform/core/log.h"
@@ -53,6 +54,18 @@ void LiveRuntime::loadSceneText(const std::string& text, const std::string& fold
     auto scene = loader.loadText(text, fileName, error);
     ASSERT_TRUE(scene) << error;
     runtime.replaceScene(std::move(scene));
+}
+
+LiveGame::LiveGame() : prefs(dir.file("prefs.sqlite")), logStart(Log::get().nextSerial()) { live.runtime.setPrefs(&prefs); }
+
+SceneObject& LiveGame::at(const std::string& path) {
+    SceneObject* object = live.runtime.find(path);
+    if (!object) throw std::logic_error("no object at \"" + path + "\"");
+    return *object;
+}
+
+void LiveGame::loadScene(const std::string& text, const std::string& fileName) {
+    live.loadSceneText(text, dir.path().string(), fileName);
 }
 
 bool loggedSince(uint64_t serial, std::string_view text) {

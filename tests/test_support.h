@@ -8,6 +8,7 @@
 
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
+#include "platform/services/preference_store.h"
 
 namespace th::test {
 
@@ -28,6 +29,11 @@ void registerSceneFileTestTypes();
 void registerScriptDriverTestTypes();
 void registerUiComponentsTestTypes();
 void registerVehicleTestTypes();
+
+// True when a log line written since `serial` contains `text`.
+bool loggedSince(uint64_t serial, std::string_view text);
+// The texts of the error lines written since `serial`, oldest first.
+std::vector<std::string> errorsSince(uint64_t serial);
 
 // A fresh folder under the system's temporary folder, removed when the holder goes away.
 class TempDir {
@@ -60,9 +66,24 @@ public:
     Runtime runtime;
 };
 
-// True when a log line written since `serial` contains `text`.
-bool loggedSince(uint64_t serial, std::string_view text);
-// The texts of the error lines written since `serial`, oldest first.
-std::vector<std::string> errorsSince(uint64_t serial);
+// What the game's component fixtures start from: a live runtime on a real preference store in a fresh
+// folder, and the log read from the moment it was made. The store outlives the runtime, so the scene's
+// teardown may still save.
+struct LiveGame {
+    LiveGame();
+    // The object at `path` in the running scene; the test fails when there is none.
+    SceneObject& at(const std::string& path);
+    // Makes the scene file `text`, read as if it were `fileName` in the folder, the running scene.
+    void loadScene(const std::string& text, const std::string& fileName = "GamePlay.json");
+    // True when a log line written since the rig was made contains `text`.
+    bool logged(std::string_view text) const { return loggedSince(logStart, text); }
+    // The error lines written since the rig was made.
+    std::vector<std::string> errors() const { return errorsSince(logStart); }
+
+    TempDir dir;
+    PreferenceStore prefs;
+    LiveRuntime live;
+    uint64_t logStart;
+};
 
 }  // namespace th::test
