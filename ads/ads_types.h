@@ -1,5 +1,6 @@
 #pragma once
-// The advertising and consent list of component types for the reflection registry, after the platform's.
+// The ads and consent list of component types, each registered by its own registerType(); after the
+// platform's.
 namespace th {
 void registerAdsTypes();
 }  // namespace th

@@ -56,7 +56,9 @@ void LiveRuntime::loadSceneText(const std::string& text, const std::string& fold
     runtime.replaceScene(std::move(scene));
 }
 
-LiveGame::LiveGame() : prefs(dir.file("prefs.sqlite")), logStart(Log::get().nextSerial()) { live.runtime.setPrefs(&prefs); }
+LiveGame::LiveGame() : prefs(dir.file("prefs.sqlite")), logStart(Log::get().nextSerial()) {
+    live.runtime.setPrefs(&prefs);
+}
 
 SceneObject& LiveGame::at(const std::string& path) {
     SceneObject* object = live.runtime.find(path);

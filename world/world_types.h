@@ -1,5 +1,5 @@
 #pragma once
-// The level world's list of its component types for the reflection registry, after the platform's.
+// The level world's list of component types, each registered by its own registerType(); after the platform's.
 namespace th {
 void registerWorldTypes();
 }  // namespace th
