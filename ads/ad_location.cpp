@@ -5,9 +5,6 @@
 namespace th {
 
 void registerAdLocation() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     registerEnum<adLocation>("adLocation", {{"MainMenu", 0}, {"ModeSelection", 1}, {"LevelSelection", 2},
                                             {"Store", 3}, {"Loading", 4}, {"Pause", 5}, {"Resume", 6},
                                             {"GamePlay", 7}, {"LevelComplete", 8}, {"LevelFail", 9},

@@ -19,7 +19,7 @@ enum class adLocation : int32_t {
     RewardedVideo = 11,
 };
 
-// Registers the enumeration for scene files, bindings and scripts; once per process.
+// Registers the enumeration for scene files, bindings and scripts.
 void registerAdLocation();
 
 }  // namespace th

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/mob_ads_network.h"
+#include "platform/core/reflection.h"
 #include "platform/ui/ui_text_label.h"
 
 namespace th {
@@ -33,6 +34,22 @@ void AdsCallingScript::RewardSuccessfull() {
 void AdsCallingScript::RewardFailed() {
     ++fails;
     failCOunt->text = std::to_string(fails);
+}
+
+void AdsCallingScript::registerType() {
+    using S = AdsCallingScript;
+    registerComponent<S>("AdsCallingScript")
+        .field("success", &S::success)
+        .field("fails", &S::fails)
+        .field("successCount", &S::successCount)
+        .field("failCOunt", &S::failCOunt)
+        .op("InitializeAds", &S::InitializeAds)
+        .op("ShowIntersitial", &S::ShowIntersitial)
+        .op("ShowBanner", &S::ShowBanner)
+        .op("HideBanner", &S::HideBanner)
+        .op("ShowRewardedAd", &S::ShowRewardedAd)
+        .op("RewardSuccessfull", &S::RewardSuccessfull)
+        .op("RewardFailed", &S::RewardFailed);
 }
 
 }  // namespace th

@@ -12,6 +12,8 @@ class TextLabel;
 
 class AdsCallingScript : public Component {
 public:
+    static void registerType();
+
     int32_t success = 0;
     int32_t fails = 0;
     Ref<TextLabel> successCount;

@@ -4,6 +4,7 @@
 #include "levelplay/game_manager.h"
 #include "platform/core/guard.h"
 #include "platform/core/log.h"
+#include "platform/core/reflection.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
 
@@ -119,6 +120,25 @@ void AdsManager::Claim() {
         runtime().clock().setTimeScale(1);
     }
     YourRewardIsHere->setActive(false);
+}
+
+void AdsManager::registerType() {
+    using A = AdsManager;
+    void (A::*showAd)(adLocation) = &A::showAd;
+    registerComponent<A>("AdsManager")
+        .staticField("instance", &A::instance)
+        .field("OnFailReward", &A::OnFailReward)
+        .field("UnlockLevelPopup", &A::UnlockLevelPopup)
+        .field("YourRewardIsHere", &A::YourRewardIsHere)
+        .field("IsOnce", &A::IsOnce)
+        .op("showAd", showAd)
+        .op("LoadingAds", &A::LoadingAds)
+        .op("ShowRewardedAd", &A::ShowRewardedAd)
+        .op("RewardedVideo", &A::RewardedVideo)
+        .op("RewardedVideoCancel", &A::RewardedVideoCancel)
+        .op("RewardSuccessfull", &A::RewardSuccessfull)
+        .op("RewardFailed", &A::RewardFailed)
+        .op("Claim", &A::Claim);
 }
 
 }  // namespace th

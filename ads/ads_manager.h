@@ -16,6 +16,8 @@ class SceneObject;
 
 class AdsManager : public Component {
 public:
+    static void registerType();
+
     // Fields in the order the scene knows them.
     static inline Ref<AdsManager> instance;
     bool OnFailReward = false;  // a video was asked for during the level on screen; cleared when it is left

@@ -1,8 +1,6 @@
 #pragma once
-
+// The ads and consent list of component types, each registered by its own registerType(); after the
+// platform's.
 namespace th {
-
-// Registers the advertising and consent components; once per process, after the platform types.
 void registerAdsTypes();
-
 }  // namespace th

@@ -2,6 +2,7 @@
 
 #include "ads/mob_ads_network.h"
 #include "levelplay/saved_keys.h"
+#include "platform/core/reflection.h"
 #include "platform/services/preference_store.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
@@ -29,5 +30,15 @@ void ConcentAndPolicy::Accept() { answer(1); }
 void ConcentAndPolicy::Decline() { answer(0); }
 void ConcentAndPolicy::ShowPrivacy() { privacyPanel->setActive(true); }
 void ConcentAndPolicy::PrivacyOkay() { privacyPanel->setActive(false); }
+
+void ConcentAndPolicy::registerType() {
+    registerComponent<ConcentAndPolicy>("ConcentAndPolicy")
+        .field("consentPanel", &ConcentAndPolicy::consentPanel)
+        .field("privacyPanel", &ConcentAndPolicy::privacyPanel)
+        .op("Accept", &ConcentAndPolicy::Accept)
+        .op("Decline", &ConcentAndPolicy::Decline)
+        .op("ShowPrivacy", &ConcentAndPolicy::ShowPrivacy)
+        .op("PrivacyOkay", &ConcentAndPolicy::PrivacyOkay);
+}
 
 }  // namespace th

@@ -11,6 +11,8 @@ class SceneObject;
 
 class ConcentAndPolicy : public Component {
 public:
+    static void registerType();
+
     Ref<SceneObject> consentPanel;  // the question, with Accept and Decline
     Ref<SceneObject> privacyPanel;  // what personalised ads mean, opened from the question
 

@@ -4,6 +4,7 @@
 #include "garage/store_manager.h"
 #include "levelplay/game_manager.h"
 #include "levelplay/saved_keys.h"
+#include "platform/core/reflection.h"
 #include "platform/services/app_services.h"
 #include "platform/core/guard.h"
 #include "platform/core/log.h"
@@ -313,6 +314,49 @@ void MobAdsNetwork::HandleRewardedAdClosed() {
     RemoveRewardedEvents();
     CreateAndLoadRewardedAd();
     logInfo("RewardedAdClosed event received");
+}
+
+void MobAdsNetwork::registerType() {
+    using W = MobAdsNetwork;
+    void (W::*loadUnit)(int32_t) = &W::LoadInterstitial;
+    void (W::*loadNext)() = &W::LoadInterstitial;
+    registerComponent<W>("MobAdsNetwork")
+        .field("BannerID", &W::BannerID)
+        .field("RewardedVideoId", &W::RewardedVideoId)
+        .field("PackageName", &W::PackageName)
+        .field("InterstitialIds", &W::InterstitialIds)
+        .field("interstitialCounter", &W::interstitialCounter)
+        .field("initialized", &W::initialized)
+        .field("initializedCalled", &W::initializedCalled)
+        .staticField("instance", &W::instance)
+        .op("InitializeAds", &W::InitializeAds)
+        .op("InitializeWithTimeDelay", &W::InitializeWithTimeDelay)
+        .op("loadBanner", &W::loadBanner)
+        .op("showBanner", &W::showBanner)
+        .op("HideBanner", &W::HideBanner)
+        .op("LoadInterstitial", loadUnit)
+        .op("LoadInterstitial", loadNext)
+        .op("ShowInterstitial", &W::ShowInterstitial)
+        .op("CreateAndLoadRewardedAd", &W::CreateAndLoadRewardedAd)
+        .op("ShowRewardedVideo", &W::ShowRewardedVideo)
+        .op("RemoveRewardedEvents", &W::RemoveRewardedEvents)
+        .op("RateUs", &W::RateUs)
+        .op("HandleAdLoaded", &W::HandleAdLoaded)
+        .op("HandleAdFailedToLoad", &W::HandleAdFailedToLoad)
+        .op("HandleAdOpened", &W::HandleAdOpened)
+        .op("HandleAdClosed", &W::HandleAdClosed)
+        .op("HandleAdLeftApplication", &W::HandleAdLeftApplication)
+        .op("HandleInterstitialLoaded", &W::HandleInterstitialLoaded)
+        .op("HandleInterstitialFailedToLoad", &W::HandleInterstitialFailedToLoad)
+        .op("HandleInterstitialOpened", &W::HandleInterstitialOpened)
+        .op("HandleInterstitialClosed", &W::HandleInterstitialClosed)
+        .op("HandleInterstitialLeftApplication", &W::HandleInterstitialLeftApplication)
+        .op("HandleRewardedAdLoaded", &W::HandleRewardedAdLoaded)
+        .op("HandleRewardedAdFailedToLoad", &W::HandleRewardedAdFailedToLoad)
+        .op("HandleRewardedAdOpening", &W::HandleRewardedAdOpening)
+        .op("HandleRewardedAdFailedToShow", &W::HandleRewardedAdFailedToShow)
+        .op("OnSuccess", &W::OnSuccess)
+        .op("HandleRewardedAdClosed", &W::HandleRewardedAdClosed);
 }
 
 }  // namespace th

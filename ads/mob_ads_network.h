@@ -20,6 +20,8 @@ namespace th {
 
 class MobAdsNetwork : public Component {
 public:
+    static void registerType();
+
     using Action = std::function<void()>;
 
     // Fields in the order the scene knows them. The unit identifiers and the package start from the

@@ -7,6 +7,8 @@ namespace th {
 
 class NewBehaviourScript : public Component {
 public:
+    static void registerType();
+
     void onStart() override;
 };
 

@@ -1,6 +1,7 @@
 #include "ads/rewarded_video.h"
 
 #include "platform/core/log.h"
+#include "platform/core/reflection.h"
 #include "platform/core/runtime.h"
 #include "platform/scene_files/settings.h"
 
@@ -75,5 +76,24 @@ void RewardedVideo::HandleRewardedAdOpening() { opening(); }
 void RewardedVideo::HandleRewardedAdFailedToShow(const std::string& message) { failedToShow(message); }
 void RewardedVideo::HandleRewardedAdClosed() { closed(); }
 void RewardedVideo::OnSuccess() { success(activeScene); }
+
+void RewardedVideo::registerType() {
+    using R = RewardedVideo;
+    registerEnum<R::ActiveScene>("ActiveScene", {{"MainMenu", 0}, {"Selection", 1}, {"Level", 2}, {"Gameplay", 3}});
+    registerComponent<R>("RewardedVideo")
+        .staticField("NetworkRewardedVideoID", &R::NetworkRewardedVideoID)
+        .staticField("RewardedInterstitialFinal", &R::RewardedInterstitialFinal)
+        .staticField("adUnitId", &R::adUnitId)
+        .staticField("FirstTimeFlag", &R::FirstTimeFlag)
+        .field("activeScene", &R::activeScene)
+        .op("CreateAndLoadRewardedAd", &R::CreateAndLoadRewardedAd)
+        .op("ShowRewardedAd", &R::ShowRewardedAd)
+        .op("HandleRewardedAdLoaded", &R::HandleRewardedAdLoaded)
+        .op("HandleRewardedAdFailedToLoad", &R::HandleRewardedAdFailedToLoad)
+        .op("HandleRewardedAdOpening", &R::HandleRewardedAdOpening)
+        .op("HandleRewardedAdFailedToShow", &R::HandleRewardedAdFailedToShow)
+        .op("HandleRewardedAdClosed", &R::HandleRewardedAdClosed)
+        .op("OnSuccess", &R::OnSuccess);
+}
 
 }  // namespace th

@@ -13,6 +13,8 @@ namespace th {
 
 class RewardedVideo : public Component {
 public:
+    static void registerType();
+
     enum class ActiveScene : int32_t { MainMenu = 0, Selection = 1, Level = 2, Gameplay = 3 };
 
     // Fields in the order the scene knows them; the statics are shared by every copy. An empty unit

@@ -1,18 +1,20 @@
 #include "app/game_types.h"
 
 #include "ads/ads_types.h"
-#include "frontend/main_menu_controller.h"
+#include "frontend/frontend_types.h"
 #include "garage/garage_types.h"
-#include "levelplay/game_manager.h"
+#include "levelplay/levelplay_types.h"
+#include "platform/core/platform_types.h"
 #include "world/world_types.h"
 
 namespace th {
 
-void registerGameTypes() {
+void registerAllTypes() {
     static bool done = false;
     if (done) return;
     done = true;
-    // Each game subsystem registers its components, records and enumerations, after the platform's.
+    // The game's types build on the platform's; each subsystem lists its own.
+    registerPlatformTypes();
     registerLevelPlayTypes();
     registerFrontEndTypes();
     registerGarageTypes();

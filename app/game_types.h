@@ -1,6 +1,7 @@
 #pragma once
-// Registers every game component type, record and enumeration with the reflection registry (once per
-// process), after the platform types they build on.
+// The one entry to the reflection registry: every platform and game component type, record and
+// enumeration, registered on the first call; later calls do nothing. The program, the tests and the
+// benchmarks all come through here.
 namespace th {
-void registerGameTypes();
+void registerAllTypes();
 }  // namespace th

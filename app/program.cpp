@@ -14,7 +14,6 @@
 #include "platform/services/app_services.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/core/log.h"
-#include "platform/core/platform_types.h"
 #include "platform/services/preference_store.h"
 #include "platform/core/runtime.h"
 #include "platform/scene_files/scene_file.h"
@@ -187,8 +186,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
         return 2;
     }
 
-    registerPlatformTypes();
-    registerGameTypes();
+    registerAllTypes();
     std::string sounds = findSoundsDir(content, exeDir);
     if (sounds.empty() || AudioClips::get().loadFolder(sounds) == 0)
         logError("no sound clips found (looked in " + content + "/sounds and beside the program); the game runs silent");

@@ -8,7 +8,6 @@
 #include "app/game_types.h"
 #include "levelplay/saved_keys.h"
 #include "platform/core/log.h"
-#include "platform/core/platform_types.h"
 #include "platform/services/preference_store.h"
 #include "platform/core/runtime.h"
 #include "platform/scene_files/scene_file.h"
@@ -19,8 +18,7 @@ namespace {
 struct GameplayRun {
     GameplayRun() : dir(std::filesystem::temp_directory_path() / ("trailhaul-bench-" + std::to_string(std::random_device{}()))) {
         Log::get().setEcho(false);
-        registerPlatformTypes();
-        registerGameTypes();
+        registerAllTypes();
         prefs = std::make_unique<PreferenceStore>((dir / "prefs.sqlite").string());
         prefs->setInt(keys::Level_Number, 9);
         prefs->setInt(keys::EquipedItem, 3);

@@ -4,9 +4,9 @@
 
 #include <memory>
 
+#include "app/game_types.h"
 #include "platform/physics/collider.h"
 #include "platform/core/log.h"
-#include "platform/core/platform_types.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene.h"
@@ -62,7 +62,7 @@ void buildLevel(Scene& s, int props) {
 }
 
 void BM_PhysicsStepOfALevel(benchmark::State& state) {
-    registerPlatformTypes();
+    registerAllTypes();
     Log::get().setEcho(false);
     Runtime runtime;
     auto scene = std::make_unique<Scene>("Level");

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <random>
 
+#include "app/game_types.h"
 #include "platform/core/log.h"
-#include "platform/core/platform_types.h"
 #include "platform/core/reflection.h"
 #include "platform/core/runtime.h"
 #include "platform/scene_files/scene_file.h"
@@ -48,7 +48,7 @@ void registerBenchTypes() {
     static bool done = false;
     if (done) return;
     done = true;
-    registerPlatformTypes();
+    registerAllTypes();
     registerComponent<Ticker>("Ticker").field("elapsed", &Ticker::elapsed);
     registerComponent<Holder>("Holder")
         .field("value", &Holder::value)

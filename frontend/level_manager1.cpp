@@ -5,6 +5,7 @@
 
 #include "frontend/main_menu_controller.h"
 #include "levelplay/saved_keys.h"
+#include "platform/core/reflection.h"
 #include "platform/visual/animator.h"
 #include "platform/services/preference_store.h"
 #include "platform/core/runtime.h"
@@ -88,5 +89,17 @@ void levelManager1::onFrame() {
 void levelManager1::onDisable() { invoke("waitForBackMenu", 1); }
 
 void levelManager1::waitForBackMenu() { MainMenuController::instance->IsLevelSelection = false; }
+
+void levelManager1::registerType() {
+    registerComponent<levelManager1>("levelManager1")
+        .field("levelButton", &levelManager1::levelButton)
+        .field("NextBtn", &levelManager1::NextBtn)
+        .field("isback", &levelManager1::isback)
+        .op("levelSetting", &levelManager1::levelSetting)
+        .op("Next", &levelManager1::Next)
+        .op("buttonClick", &levelManager1::buttonClick)
+        .op("LevelsUnlocking", &levelManager1::LevelsUnlocking)
+        .op("waitForBackMenu", &levelManager1::waitForBackMenu);
+}
 
 }  // namespace th

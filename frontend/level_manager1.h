@@ -14,6 +14,8 @@ class Button;
 
 class levelManager1 : public Component {
 public:
+    static void registerType();
+
     // Button i stands for level i + 1; its first child is the selection marker (an animator and an image).
     std::vector<Ref<Button>> levelButton;
     Ref<Button> NextBtn;  // pulses through the flasher on its object once a level is chosen
@@ -30,7 +32,6 @@ public:
     void onDisable() override;
 
 private:
-    friend void registerFrontEndTypes();
     void LevelsUnlocking();
     void waitForBackMenu();
 };

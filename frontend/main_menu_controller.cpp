@@ -2,6 +2,7 @@
 
 #include "ads/ads_manager.h"
 #include "levelplay/saved_keys.h"
+#include "platform/core/reflection.h"
 #include "platform/services/app_services.h"
 #include "platform/audio/audio_source.h"
 #include "platform/services/preference_store.h"
@@ -169,6 +170,42 @@ void MainMenuController::showGroup(const std::vector<Ref<SceneObject>>& group, b
 // A scene without the placement controller (a test scene, say) shows no ads: nothing is asked.
 void MainMenuController::askForAd(adLocation location) {
     if (AdsManager::instance) AdsManager::instance->showAd(location);
+}
+
+void MainMenuController::registerType() {
+    using M = MainMenuController;
+    registerComponent<M>("MainMenuController")
+        .field("ExitPanel", &M::ExitPanel)
+        .field("PrivacyPanel", &M::PrivacyPanel)
+        .field("Effects", &M::Effects)
+        .field("MainMenu", &M::MainMenu)
+        .field("Store", &M::Store)
+        .field("levelsSelection", &M::levelsSelection)
+        .field("btnSound", &M::btnSound)
+        .field("Loading", &M::Loading)
+        .staticField("instance", &M::instance)
+        .field("speedMultiplier", &M::speedMultiplier)
+        .field("isback", &M::isback)
+        .field("Isprivacy", &M::Isprivacy)
+        .field("IsLevelSelection", &M::IsLevelSelection)
+        .field("IsCarSelection", &M::IsCarSelection)
+        .field("IsGarege", &M::IsGarege)
+        .staticField("IsGoingToGarag", &M::IsGoingToGarag)
+        .op("MainToGarage", &M::MainToGarage)
+        .op("StoreToMain", &M::StoreToMain)
+        .op("MainToLS", &M::MainToLS)
+        .op("LSToMain", &M::LSToMain)
+        .op("levelsToGamePlay", &M::levelsToGamePlay)
+        .op("mainToPrivacyNext", &M::mainToPrivacyNext)
+        .op("PrivacyToMainBack", &M::PrivacyToMainBack)
+        .op("PolicyAccept", &M::PolicyAccept)
+        .op("PolicyDecline", &M::PolicyDecline)
+        .op("OpenPrivacyUrl", &M::OpenPrivacyUrl)
+        .op("RateUs", &M::RateUs)
+        .op("ExitYes", &M::ExitYes)
+        .op("ExitNo", &M::ExitNo)
+        .op("buttonClick", &M::buttonClick)
+        .op("LoadingWait", &M::LoadingWait);
 }
 
 }  // namespace th

@@ -18,6 +18,8 @@ class SceneObject;
 
 class MainMenuController : public Component {
 public:
+    static void registerType();
+
     // Fields in the order the scene knows them.
     Ref<SceneObject> ExitPanel;
     Ref<SceneObject> PrivacyPanel;
@@ -67,8 +69,5 @@ private:
 
     bool duplicate_ = false;  // a second controller in the scene: its object is on its way out
 };
-
-// Registers the front end's components; once per process, after the platform types.
-void registerFrontEndTypes();
 
 }  // namespace th

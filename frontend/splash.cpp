@@ -2,6 +2,7 @@
 
 #include "levelplay/saved_keys.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/reflection.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/ui_text_label.h"
@@ -31,6 +32,17 @@ Routine Splash::TypeText() {
         sound->Play();
         co_await seconds(letterPause);
     }
+}
+
+void Splash::registerType() {
+    registerComponent<Splash>("Splash")
+        .field("objective_text", &Splash::objective_text)
+        .field("letterPause", &Splash::letterPause)
+        .field("sound", &Splash::sound)
+        .field("textComp", &Splash::textComp)
+        .field("message", &Splash::message)
+        .field("SceneTime", &Splash::SceneTime)
+        .op("TypeText", &Splash::TypeText);
 }
 
 }  // namespace th

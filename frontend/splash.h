@@ -14,6 +14,8 @@ class TextLabel;
 
 class Splash : public Component {
 public:
+    static void registerType();
+
     static constexpr const char* LoadingText = " LOADING\nPLEASE WAIT\n...";
 
     std::string objective_text;
@@ -26,7 +28,6 @@ public:
     void onStart() override;
 
 private:
-    friend void registerFrontEndTypes();
     Routine sceneTimer();
     Routine TypeText();
 };

@@ -1,6 +1,7 @@
 #include "frontend/text_typer.h"
 
 #include "platform/audio/audio_source.h"
+#include "platform/core/reflection.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/ui_text_label.h"
 
@@ -19,6 +20,16 @@ Routine TextTyper::TypeText() {
         textComp->text += message[i];
         co_await seconds(letterPause);
     }
+}
+
+void TextTyper::registerType() {
+    registerComponent<TextTyper>("TextTyper")
+        .field("letterPause", &TextTyper::letterPause)
+        .field("sound", &TextTyper::sound)
+        .field("message", &TextTyper::message)
+        .field("textComp", &TextTyper::textComp)
+        .field("objective_text", &TextTyper::objective_text)
+        .op("TypeText", &TextTyper::TypeText);
 }
 
 }  // namespace th

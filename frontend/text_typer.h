@@ -15,6 +15,8 @@ class TextLabel;
 
 class TextTyper : public Component {
 public:
+    static void registerType();
+
     float letterPause = 0.1f;
     Ref<AudioSource> sound;  // taken from this object at start, never played
     std::string message;
@@ -24,7 +26,6 @@ public:
     void onStart() override;
 
 private:
-    friend void registerFrontEndTypes();
     Routine TypeText();
 };
 

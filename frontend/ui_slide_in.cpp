@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/core/reflection.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/ui_rect.h"
@@ -39,5 +40,16 @@ void UI_SlideIn::onFrame() {
 }
 
 void UI_SlideIn::CloseWindow() { anchoredPosition.y = 1.25f * runtime().screenSize().y; }
+
+void UI_SlideIn::registerType() {
+    registerEnum<UI_SlideIn::SlideType>("SlideType", {{"FromBottom", 0}, {"FromTop", 1}, {"FromLeft", 2}, {"FromRight", 3}});
+    registerComponent<UI_SlideIn>("UI_SlideIn")
+        .field("slideType", &UI_SlideIn::slideType)
+        .field("smooth", &UI_SlideIn::smooth)
+        .field("anchoredPosition", &UI_SlideIn::anchoredPosition)
+        .field("startingPosition", &UI_SlideIn::startingPosition)
+        .op("OpenWindow", &UI_SlideIn::OpenWindow)
+        .op("CloseWindow", &UI_SlideIn::CloseWindow);
+}
 
 }  // namespace th

@@ -13,6 +13,8 @@ class UiRect;
 
 class UI_SlideIn : public Component {
 public:
+    static void registerType();
+
     enum class SlideType : int32_t { FromBottom = 0, FromTop = 1, FromLeft = 2, FromRight = 3 };
 
     SlideType slideType = SlideType::FromRight;
@@ -28,8 +30,6 @@ public:
     void onFrame() override;
 
 private:
-    friend void registerFrontEndTypes();
-
     Ref<UiRect> rect_;
     Vec2 anchoredPosition{0, 0};  // where the panel rests
     Vec2 startingPosition{0, 0};  // where it is drawn now

@@ -1,8 +1,5 @@
 #pragma once
-
+// The garage's list of component types, each registered by its own registerType(); after the platform's.
 namespace th {
-
-// Registers the garage's components; once per process, after the platform types.
 void registerGarageTypes();
-
 }  // namespace th

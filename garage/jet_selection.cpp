@@ -6,6 +6,7 @@
 #include "garage/camera_glide.h"
 #include "garage/ownership.h"
 #include "levelplay/saved_keys.h"
+#include "platform/core/reflection.h"
 #include "platform/visual/camera.h"
 #include "platform/core/log.h"
 #include "platform/services/preference_store.h"
@@ -30,10 +31,10 @@ void JetSelection::onEnable() {
     runtime().clock().setTimeScale(1);
     PreferenceStore& prefs = runtime().prefs();
     ownership::ownFirst(prefs);
-    ownership::show(Play->object(), false);
+    Play->object().setActive(false);
     if (ownership::owned(prefs, arrayIndex)) {
-        ownership::show(buyButton, false);
-        ownership::show(selectButton, true);
+        buyButton->setActive(false);
+        selectButton->setActive(true);
     }
     setBrowseControls();
 }
@@ -76,32 +77,32 @@ void JetSelection::setBrowseControls() {
 void JetSelection::Buy() {
     BtnSoundControl();
     if (runtime().prefs().getInt(keys::Level_Number) >= UnlockLevel)
-        ownership::show(ConfirmBuy, true);
+        ConfirmBuy->setActive(true);
     else
-        ownership::show(NECMessage, true);
-    ownership::show(hud, false);
+        NECMessage->setActive(true);
+    hud->setActive(false);
 }
 
 void JetSelection::Yes() {
     BtnSoundControl();
     runtime().prefs().setInt(keys::buyItem(arrayIndex), 1);
-    ownership::show(buyButton, false);
-    ownership::show(selectButton, true);
-    ownership::show(selectedButton, false);
-    ownership::show(ConfirmBuy, false);
-    ownership::show(hud, true);
+    buyButton->setActive(false);
+    selectButton->setActive(true);
+    selectedButton->setActive(false);
+    ConfirmBuy->setActive(false);
+    hud->setActive(true);
 }
 
 void JetSelection::No() {
     BtnSoundControl();
-    ownership::show(hud, true);
-    ownership::show(ConfirmBuy, false);
+    hud->setActive(true);
+    ConfirmBuy->setActive(false);
 }
 
 void JetSelection::OKButton() {
     BtnSoundControl();
-    ownership::show(NECMessage, false);
-    ownership::show(hud, true);
+    NECMessage->setActive(false);
+    hud->setActive(true);
 }
 
 void JetSelection::Select() {
@@ -112,6 +113,35 @@ void JetSelection::Select() {
 
 void JetSelection::BtnSoundControl() {
     if (MainMenuController* menu = MainMenuController::instance.get()) menu->buttonClick();
+}
+
+void JetSelection::registerType() {
+    using M = SelectedModelCharacteristics;
+    registerRecord<M>("SelectedModelCharacteristics").field("itemPos", &M::itemPos);
+    using J = JetSelection;
+    registerComponent<J>("JetSelection")
+        .field("buyButton", &J::buyButton)
+        .field("selectButton", &J::selectButton)
+        .field("selectedButton", &J::selectedButton)
+        .field("NECMessage", &J::NECMessage)
+        .field("ConfirmBuy", &J::ConfirmBuy)
+        .field("nextButton", &J::nextButton)
+        .field("previousButton", &J::previousButton)
+        .field("hud", &J::hud)
+        .field("StoreCamera", &J::StoreCamera)
+        .field("cameraOffset", &J::cameraOffset)
+        .field("ModelSpecs", &J::ModelSpecs)
+        .field("arrayIndex", &J::arrayIndex)
+        .field("Items", &J::Items)
+        .field("Play", &J::Play)
+        .op("Next", &J::Next)
+        .op("Previous", &J::Previous)
+        .op("Buy", &J::Buy)
+        .op("Select", &J::Select)
+        .op("OKButton", &J::OKButton)
+        .op("Yes", &J::Yes)
+        .op("No", &J::No)
+        .op("BtnSoundControl", &J::BtnSoundControl);
 }
 
 }  // namespace th

@@ -22,6 +22,8 @@ struct SelectedModelCharacteristics {
 
 class JetSelection : public Component {
 public:
+    static void registerType();
+
     static constexpr int32_t UnlockLevel = 5;  // "Level_Number" from which a model can be unlocked
 
     // Fields in the order the scene knows them.

@@ -31,22 +31,18 @@ bool hasPrevious(int32_t index) { return index != 0; }
 
 void showBrowsedOnto(const PreferenceStore& prefs, int32_t item, const ActionControls& controls, bool clearMarks) {
     if (!owned(prefs, item)) {
-        show(controls.buy, true);
-        show(controls.select, false);
-        show(controls.selected, false);
-        show(controls.play->object(), false);
+        controls.buy->setActive(true);
+        controls.select->setActive(false);
+        controls.selected->setActive(false);
+        controls.play->object().setActive(false);
         return;
     }
-    show(controls.buy, false);
-    show(controls.select, true);
+    controls.buy->setActive(false);
+    controls.select->setActive(true);
     if (clearMarks && prefs.getInt(keys::EquipedItem) != item) {
-        show(controls.selected, false);
-        show(controls.play->object(), false);
+        controls.selected->setActive(false);
+        controls.play->object().setActive(false);
     }
 }
-
-void show(const Ref<SceneObject>& object, bool shown) { object->setActive(shown); }
-
-void show(SceneObject& object, bool shown) { object.setActive(shown); }
 
 }  // namespace th::ownership

@@ -39,9 +39,5 @@ struct ActionControls {
 // (whose marks stay as they were).
 void showBrowsedOnto(const PreferenceStore& prefs, int32_t item, const ActionControls& controls, bool clearMarks);
 
-// Shows or hides an object; a missing one ends the calling callback like any missing reference.
-void show(const Ref<SceneObject>& object, bool shown);
-void show(SceneObject& object, bool shown);
-
 }  // namespace ownership
 }  // namespace th

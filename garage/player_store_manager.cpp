@@ -6,6 +6,7 @@
 #include "levelplay/saved_keys.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
+#include "platform/core/reflection.h"
 #include "platform/services/preference_store.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
@@ -33,7 +34,7 @@ bool parsePrice(const std::string& text, int32_t& price) {
 }  // namespace
 
 void playerStoreManager::onStart() {
-    ownership::show(VideoButton, false);
+    VideoButton->setActive(false);
     confirmation = false;
     runtime().clock().setTimeScale(1);
     PreferenceStore& prefs = runtime().prefs();
@@ -41,15 +42,15 @@ void playerStoreManager::onStart() {
     ownership::ownFirst(prefs);
     for (int32_t i = 0; i < count(); ++i) {
         const bool shown = i == arrayIndex;
-        ownership::show(itemSwipe[i], shown);
-        ownership::show(ModelSwipe.at(i), shown);
+        itemSwipe[i]->setActive(shown);
+        ModelSwipe.at(i)->setActive(shown);
         if (shown) {
             showStats();
         }
     }
     // A truck not owned keeps the buttons, the price labels and ItemPrice as the scene set them.
     if (ownership::owned(prefs, arrayIndex)) {
-        ownership::show(buy_button, false);
+        buy_button->setActive(false);
         showOwnedButtons();
     }
     showBrowseControls();
@@ -86,27 +87,27 @@ void playerStoreManager::YNButton(std::string btnName) {
         } else if (confirmation && !ownership::affordable(runtime().prefs(), ItemPrice)) {
             // The confirmation was opened for a truck the balance covered; the truck or the balance
             // has changed since, and the coins must never go below zero.
-            ownership::show(NECMessage, true);
+            NECMessage->setActive(true);
             confirmation = false;
         } else if (confirmation) {
             ItemPrices.at(arrayIndex)->setEnabled(false);
-            ownership::show(ItemPricesImages.at(arrayIndex), false);
+            ItemPricesImages.at(arrayIndex)->setActive(false);
             PreferenceStore& prefs = runtime().prefs();
             ownership::purchase(prefs, arrayIndex, ItemPrice);
             totalCashText->text = "$ " + std::to_string(prefs.getInt(keys::Cash));
-            ownership::show(buy_button, false);
-            ownership::show(select_button, true);
-            ownership::show(selected_button, false);
+            buy_button->setActive(false);
+            select_button->setActive(true);
+            selected_button->setActive(false);
         }
-        ownership::show(ConfirmBuy, false);
+        ConfirmBuy->setActive(false);
     } else if (btnName == "No") {
-        ownership::show(ConfirmBuy, false);
+        ConfirmBuy->setActive(false);
     }
 }
 
 void playerStoreManager::OKButton() {
     BtnSoundControl();
-    ownership::show(NECMessage, false);
+    NECMessage->setActive(false);
 }
 
 void playerStoreManager::BtnSoundControl() {
@@ -122,8 +123,8 @@ void playerStoreManager::browse(int32_t step) {
     showStats();
     for (int32_t i = 0; i < count(); ++i) {
         if (i != arrayIndex) {
-            ownership::show(itemSwipe[i], false);
-            ownership::show(ModelSwipe.at(i), false);
+            itemSwipe[i]->setActive(false);
+            ModelSwipe.at(i)->setActive(false);
         } else {
             showTruck(i);
         }
@@ -134,7 +135,7 @@ void playerStoreManager::browse(int32_t step) {
 // ever buy the truck on show at its own price.
 void playerStoreManager::closeConfirmation() {
     confirmation = false;
-    ownership::show(ConfirmBuy, false);
+    ConfirmBuy->setActive(false);
 }
 
 void playerStoreManager::showStats() {
@@ -144,20 +145,20 @@ void playerStoreManager::showStats() {
 }
 
 void playerStoreManager::showTruck(int32_t index) {
-    ownership::show(itemSwipe[index], true);
-    ownership::show(ModelSwipe.at(index), true);
+    itemSwipe[index]->setActive(true);
+    ModelSwipe.at(index)->setActive(true);
     if (ownership::owned(runtime().prefs(), index)) {
         ItemPrices.at(index)->setEnabled(false);
-        ownership::show(ItemPricesImages.at(index), false);
-        ownership::show(buy_button, false);
+        ItemPricesImages.at(index)->setActive(false);
+        buy_button->setActive(false);
         showOwnedButtons();
     } else {
         readPrice(index);
         ItemPrices.at(index)->setEnabled(true);
-        ownership::show(ItemPricesImages.at(index), true);
-        ownership::show(buy_button, true);
-        ownership::show(select_button, false);
-        ownership::show(selected_button, false);
+        ItemPricesImages.at(index)->setActive(true);
+        buy_button->setActive(true);
+        select_button->setActive(false);
+        selected_button->setActive(false);
     }
 }
 
@@ -177,11 +178,11 @@ void playerStoreManager::buy() {
     }
     PreferenceStore& prefs = runtime().prefs();
     if (ownership::affordable(prefs, ItemPrice)) {
-        ownership::show(ConfirmBuy, true);
+        ConfirmBuy->setActive(true);
         confirmation = true;
     }
     if (!ownership::affordable(prefs, ItemPrice)) {
-        ownership::show(NECMessage, true);
+        NECMessage->setActive(true);
         confirmation = false;
     }
 }
@@ -193,20 +194,52 @@ void playerStoreManager::equip() {
         prefs.setInt(keys::EquipeItem, arrayIndex);
         prefs.setInt(keys::CurrentItem, arrayIndex);
     }
-    ownership::show(buy_button, false);
-    ownership::show(select_button, false);
-    ownership::show(selected_button, true);
+    buy_button->setActive(false);
+    select_button->setActive(false);
+    selected_button->setActive(true);
 }
 
 void playerStoreManager::showOwnedButtons() {
     const bool equipped = runtime().prefs().getInt(keys::EquipeItem) == arrayIndex;
-    ownership::show(select_button, !equipped);
-    ownership::show(selected_button, equipped);
+    select_button->setActive(!equipped);
+    selected_button->setActive(equipped);
 }
 
 void playerStoreManager::showBrowseControls() {
-    ownership::show(next_button, ownership::hasNext(arrayIndex, count()));
-    ownership::show(prev_button, ownership::hasPrevious(arrayIndex));
+    next_button->setActive(ownership::hasNext(arrayIndex, count()));
+    prev_button->setActive(ownership::hasPrevious(arrayIndex));
+}
+
+void playerStoreManager::registerType() {
+    using P = playerStoreManager;
+    registerComponent<P>("playerStoreManager")
+        .field("itemSwipe", &P::itemSwipe)
+        .field("ModelSwipe", &P::ModelSwipe)
+        .field("VideoButton", &P::VideoButton)
+        .field("buy_button", &P::buy_button)
+        .field("select_button", &P::select_button)
+        .field("selected_button", &P::selected_button)
+        .field("NECMessage", &P::NECMessage)
+        .field("ConfirmBuy", &P::ConfirmBuy)
+        .field("arrayIndex", &P::arrayIndex)
+        .field("FirstProperty", &P::FirstProperty)
+        .field("SecondProperty", &P::SecondProperty)
+        .field("ThirdProperty", &P::ThirdProperty)
+        .field("FirstValues", &P::FirstValues)
+        .field("SecondValues", &P::SecondValues)
+        .field("ThirdValues", &P::ThirdValues)
+        .field("ItemPrices", &P::ItemPrices)
+        .field("ItemPricesImages", &P::ItemPricesImages)
+        .field("next_button", &P::next_button)
+        .field("prev_button", &P::prev_button)
+        .field("totalCashText", &P::totalCashText)
+        .field("ItemPrice", &P::ItemPrice)
+        .field("confirmation", &P::confirmation)
+        .field("BtnClickSound", &P::BtnClickSound)
+        .op("BtnController", &P::BtnController)
+        .op("YNButton", &P::YNButton)
+        .op("OKButton", &P::OKButton)
+        .op("BtnSoundControl", &P::BtnSoundControl);
 }
 
 }  // namespace th

@@ -18,6 +18,8 @@ class TextLabel;
 
 class playerStoreManager : public Component {
 public:
+    static void registerType();
+
     // Fields in the order the scene knows them.
     std::vector<Ref<SceneObject>> itemSwipe;  // one panel per truck: its length is the number of trucks
     std::vector<Ref<SceneObject>> ModelSwipe;

@@ -100,11 +100,7 @@ void RG_RotateAround::place() {
     object().setPosition(position);
 }
 
-void registerOrbitCameraType() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-
+void RG_RotateAround::registerType() {
     using R = RG_RotateAround;
     registerComponent<R>("RG_RotateAround")
         .field("target", &R::target)

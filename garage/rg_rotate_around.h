@@ -15,6 +15,8 @@ class SceneObject;
 
 class RG_RotateAround : public Component {
 public:
+    static void registerType();
+
     // Fields in the order the scene knows them.
     Ref<SceneObject> target;
     float distance = 10.0f;
@@ -38,8 +40,6 @@ public:
     void onPointerEvent(const PointerEvent& event) override;
 
 private:
-    friend void registerOrbitCameraType();
-
     // Sets the object's rotation from the heading and pitch, and its position at `distance` behind
     // that rotation from the target.
     void place();
@@ -53,8 +53,5 @@ private:
     float xMouseMoved = 0;
     float yMouseMoved = 0;
 };
-
-// Registers RG_RotateAround with its fields and the ReleaseTimer operation; once per process.
-void registerOrbitCameraType();
 
 }  // namespace th

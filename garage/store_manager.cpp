@@ -7,6 +7,7 @@
 #include "garage/camera_glide.h"
 #include "garage/ownership.h"
 #include "levelplay/saved_keys.h"
+#include "platform/core/reflection.h"
 #include "platform/visual/camera.h"
 #include "platform/input/input.h"
 #include "platform/core/log.h"
@@ -27,18 +28,18 @@ const ModelCharacteristics& StoreManager::current() const { return ModelSpecs.at
 
 void StoreManager::onEnable() {
     instance = this;
-    if (HasWatchedVideo) ownership::show(videoButton, false);
+    if (HasWatchedVideo) videoButton->setActive(false);
     if (MainMenuController* menu = MainMenuController::instance.get()) menu->IsCarSelection = true;
     isback = false;
     runtime().clock().setTimeScale(1);
     showCash();
     PreferenceStore& prefs = runtime().prefs();
     ownership::ownFirst(prefs);
-    ownership::show(Play->object(), false);
+    Play->object().setActive(false);
     if (arrayIndex >= 0 && arrayIndex < count()) PriceText->text = std::to_string(current().Price);
     if (ownership::owned(prefs, arrayIndex)) {
-        ownership::show(buyButton, false);
-        ownership::show(selectButton, true);
+        buyButton->setActive(false);
+        selectButton->setActive(true);
     }
     showBrowseControls();
 }
@@ -90,8 +91,8 @@ void StoreManager::browse(int32_t step) {
 }
 
 void StoreManager::showBrowseControls() {
-    ownership::show(nextButton, ownership::hasNext(arrayIndex, count()));
-    ownership::show(previousButton, ownership::hasPrevious(arrayIndex));
+    nextButton->setActive(ownership::hasNext(arrayIndex, count()));
+    previousButton->setActive(ownership::hasPrevious(arrayIndex));
 }
 
 void StoreManager::showCash() { totalCashText->text = std::to_string(runtime().prefs().getInt(keys::Cash)); }
@@ -101,7 +102,7 @@ void StoreManager::Buy() {
     if (ownership::affordable(runtime().prefs(), current().Price))
         Yes();
     else
-        ownership::show(NECMessage, true);
+        NECMessage->setActive(true);
 }
 
 void StoreManager::Yes() {
@@ -110,9 +111,9 @@ void StoreManager::Yes() {
     PriceText->text = std::to_string(truck.Price);
     ownership::purchase(runtime().prefs(), arrayIndex, truck.Price);
     showCash();
-    ownership::show(buyButton, false);
-    ownership::show(selectButton, true);
-    ownership::show(selectedButton, false);
+    buyButton->setActive(false);
+    selectButton->setActive(true);
+    selectedButton->setActive(false);
 }
 
 void StoreManager::Select() {
@@ -125,12 +126,12 @@ void StoreManager::Select() {
 
 void StoreManager::OKButton() {
     BtnSoundControl();
-    ownership::show(NECMessage, false);
+    NECMessage->setActive(false);
 }
 
 void StoreManager::No() {
     BtnSoundControl();
-    ownership::show(ConfirmBuy, false);
+    ConfirmBuy->setActive(false);
 }
 
 void StoreManager::BtnSoundControl() {
@@ -145,7 +146,7 @@ void StoreManager::backToMenu() {
 // on its way (a network that reloads at once could otherwise pay twice in the tenth of a second).
 void StoreManager::WatchVideo() {
     if (HasWatchedVideo || rewardPending_) {
-        ownership::show(videoButton, false);
+        videoButton->setActive(false);
         return;
     }
     if (!MobAdsNetwork::instance) {
@@ -171,12 +172,61 @@ void StoreManager::OnVideoComplete() {
 void StoreManager::adReward() {
     keys::addToInt(runtime().prefs(), keys::Cash, VideoReward);
     showCash();
-    ownership::show(videoButton, false);
+    videoButton->setActive(false);
     HasWatchedVideo = true;
 }
 
-void StoreManager::RewardFailed() { ownership::show(CheckInternet, true); }
+void StoreManager::RewardFailed() { CheckInternet->setActive(true); }
 
-void StoreManager::Ok_InternetConnection() { ownership::show(CheckInternet, false); }
+void StoreManager::Ok_InternetConnection() { CheckInternet->setActive(false); }
+
+void StoreManager::registerType() {
+    using M = ModelCharacteristics;
+    registerRecord<M>("ModelCharacteristics")
+        .field("EngineRPM", &M::EngineRPM)
+        .field("Speed", &M::Speed)
+        .field("Stability", &M::Stability)
+        .field("Brakes", &M::Brakes)
+        .field("Price", &M::Price)
+        .field("itemPos", &M::itemPos);
+    using S = StoreManager;
+    registerComponent<S>("StoreManager")
+        .field("videoButton", &S::videoButton)
+        .field("buyButton", &S::buyButton)
+        .field("selectButton", &S::selectButton)
+        .field("selectedButton", &S::selectedButton)
+        .field("NECMessage", &S::NECMessage)
+        .field("ConfirmBuy", &S::ConfirmBuy)
+        .field("nextButton", &S::nextButton)
+        .field("previousButton", &S::previousButton)
+        .field("CheckInternet", &S::CheckInternet)
+        .field("StoreCamera", &S::StoreCamera)
+        .field("cameraOffset", &S::cameraOffset)
+        .field("ModelSpecs", &S::ModelSpecs)
+        .field("arrayIndex", &S::arrayIndex)
+        .field("Items", &S::Items)
+        .field("PriceText", &S::PriceText)
+        .field("totalCashText", &S::totalCashText)
+        .field("specsSlider", &S::specsSlider)
+        .field("Play", &S::Play)
+        .field("isback", &S::isback)
+        .staticField("HasWatchedVideo", &S::HasWatchedVideo)
+        .staticField("instance", &S::instance)
+        .op("Next", &S::Next)
+        .op("Previous", &S::Previous)
+        .op("Buy", &S::Buy)
+        .op("Select", &S::Select)
+        .op("OKButton", &S::OKButton)
+        .op("Yes", &S::Yes)
+        .op("No", &S::No)
+        .op("WatchVideo", &S::WatchVideo)
+        .op("Ok_InternetConnection", &S::Ok_InternetConnection)
+        .op("BtnSoundControl", &S::BtnSoundControl)
+        .op("RewardSuccessfull", &S::RewardSuccessfull)
+        .op("RewardFailed", &S::RewardFailed)
+        .op("OnVideoComplete", &S::OnVideoComplete)
+        .op("adReward", &S::adReward)
+        .op("ClearCarSelection", &S::ClearCarSelection);
+}
 
 }  // namespace th

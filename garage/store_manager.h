@@ -32,6 +32,8 @@ struct ModelCharacteristics {
 
 class StoreManager : public Component {
 public:
+    static void registerType();
+
     static constexpr int32_t VideoReward = 400;
 
     // Fields in the order the scene knows them.

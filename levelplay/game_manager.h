@@ -25,6 +25,8 @@ class VehicleCamera;
 
 class gameManager : public Component {
 public:
+    static void registerType();
+
     // Fields in the order the scene knows them.
     Ref<TextLabel> gamePlayTime;  // the clock; its object's animator has the "Timer Txt Anim" state
     Ref<Image> CarNos;
@@ -116,8 +118,6 @@ public:
     int32_t playableLevelCount() const;
 
 private:
-    friend void registerLevelPlayTypes();  // reaches the routines the scene starts by name
-
     // The catalogue record of LevelNumber, or nullptr when a script has set an index outside it.
     const LevelsData* currentLevel() const;
     void chooseLevel();
@@ -148,8 +148,5 @@ private:
     int32_t playedLevel_ = -1;    // the level on screen, set up at start; LevelNumber moves on after a win or skip
     bool leavingLevel_ = false;   // a loading wait runs: the outcome no longer stops or slows the world
 };
-
-// Registers gameManager and the catalogue records; once per process, after the platform types.
-void registerLevelPlayTypes();
 
 }  // namespace th

@@ -8,6 +8,8 @@ namespace th {
 
 class stateMachineBehavior : public Component, public AnimatorStateListener {
 public:
+    static void registerType();
+
     void onStateExit(Animator& animator, const std::string& state) override;
 };
 

@@ -13,13 +13,10 @@
 #include "ads/ads_manager.h"
 #include "ads/mob_ads_network.h"
 #include "ads/rewarded_video.h"
-#include "app/game_types.h"
 #include "garage/store_manager.h"
 #include "levelplay/game_manager.h"
 #include "levelplay/saved_keys.h"
 #include "platform/services/app_services.h"
-#include "platform/core/log.h"
-#include "platform/services/preference_store.h"
 #include "platform/core/reflection.h"
 #include "platform/scene_files/settings.h"
 #include "platform/ad_sdk/simulated_ad_network.h"
@@ -51,18 +48,23 @@ const char* kStore = R"({ "scene": "MainMenu", "objects": [
   { "name": "Wrapper", "components": [ { "type": "MobAdsNetwork" } ] },
   { "name": "Store", "components": [ { "type": "StoreManager" } ] } ] })";
 
-// One run of the game: its services, the simulated network and the runtime, torn down in that order's
-// reverse. The class-wide ad state of an earlier run is cleared first.
-struct AdWorld {
-    AdWorld() : prefs(dir.file("prefs.sqlite")) {
-        registerGameTypes();
+// The services the runtime asks besides the preference store; a base of AdWorld, so they are made
+// before its runtime and torn down after it.
+struct AdServices {
+    HeadlessAppServices app;
+    Settings settings;
+    SimulatedAdNetwork network;
+};
+
+// One run of the game on the simulated network. The class-wide ad state of an earlier run is cleared first.
+struct AdWorld : AdServices, test::LiveGame {
+    AdWorld() {
         MobAdsNetwork::bannerView.reset();
         MobAdsNetwork::interstitial.reset();
         MobAdsNetwork::rewardedAd.reset();
         RewardedVideo::resetRun();
         network.setClock([this] { return live.runtime.clock().realTime(); });
         app.setReachabilitySource([this] { return network.online(); });
-        live.runtime.setPrefs(&prefs);
         live.runtime.setApp(&app);
         live.runtime.setSettings(&settings);
         live.runtime.setAdNetwork(&network);
@@ -70,7 +72,7 @@ struct AdWorld {
     // The file is named after the scene it holds, as the loader wants.
     void start(const std::string& scene) {
         const size_t from = scene.find("\"scene\": \"") + 10;
-        live.loadSceneText(scene, dir.path().string(), scene.substr(from, scene.find('"', from) - from) + ".json");
+        loadScene(scene, scene.substr(from, scene.find('"', from) - from) + ".json");
     }
     void frames(int n) { live.frames(n); }
     void seconds(double s) { live.frames(static_cast<int>(std::ceil(s * 60 - 1e-9))); }
@@ -89,15 +91,6 @@ struct AdWorld {
             if (r.kind == kind) out.push_back(r.unit);
         return out;
     }
-    bool logged(const char* text) const { return test::loggedSince(logStart, text); }
-
-    test::TempDir dir;
-    PreferenceStore prefs;
-    HeadlessAppServices app;
-    Settings settings;
-    SimulatedAdNetwork network;
-    test::LiveRuntime live;
-    uint64_t logStart = Log::get().nextSerial();
 };
 
 // Counts how often a requester's callbacks ran.

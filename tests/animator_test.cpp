@@ -35,16 +35,17 @@ public:
     std::vector<std::string> log;
 };
 
+}  // namespace
+
+void test::registerAnimatorTestTypes() {
+    registerComponent<FadeListener>("FadeListener");
+    registerComponent<BounceListener>("BounceListener");
+}
+
+namespace {
+
 class AnimatorMachine : public ::testing::Test {
 protected:
-    void SetUp() override {
-        static bool once = [] {
-            registerComponent<FadeListener>("FadeListener");
-            registerComponent<BounceListener>("BounceListener");
-            return true;
-        }();
-        (void)once;
-    }
     // Idle --IsFade true--> Fade (1 s) --end--> Idle; Idle tells the FadeListener.
     Animator& fader() {
         SceneObject& o = live.object("Fading");

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "app/game_types.h"
 #include "frontend/level_manager1.h"
 #include "frontend/main_menu_controller.h"
 #include "frontend/text_typer.h"
@@ -13,8 +12,6 @@
 #include "levelplay/saved_keys.h"
 #include "platform/visual/animator.h"
 #include "platform/core/guard.h"
-#include "platform/core/log.h"
-#include "platform/services/preference_store.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text_label.h"
@@ -53,28 +50,19 @@ const char* kMenu = R"({
   ]
 })";
 
-class FrontEnd : public ::testing::Test {
+class FrontEnd : public ::testing::Test, public test::LiveGame {
 protected:
-    FrontEnd() : prefs(dir.file("prefs.sqlite")) {
-        registerGameTypes();
+    FrontEnd() {
         MainMenuController::IsGoingToGarag = false;  // another test may have left the run's request set
-        live.runtime.setPrefs(&prefs);
         prefs.setInt(keys::Privacy, 1);
-        live.loadSceneText(kMenu, dir.path().string(), "MainMenu.json");
+        loadScene(kMenu, "MainMenu.json");
         live.frames(1);
     }
-    SceneObject& at(const char* path) { return *live.runtime.find(path); }
     levelManager1& levels() { return *at("Levels").getComponent<levelManager1>(); }
     MainMenuController& menu() { return *at("Menu").getComponent<MainMenuController>(); }
     bool markerAnimated(const char* button) {
-        return at((std::string("Levels/") + button + "/Marker").c_str()).getComponent<Animator>()->enabled();
+        return at(std::string("Levels/") + button + "/Marker").getComponent<Animator>()->enabled();
     }
-    std::vector<std::string> errors() const { return test::errorsSince(logStart); }
-
-    test::TempDir dir;
-    test::LiveRuntime live;
-    PreferenceStore prefs;
-    uint64_t logStart = Log::get().nextSerial();
 };
 
 TEST_F(FrontEnd, TheFirstControllerOfASceneIsTheOneAndASecondCopyLeavesWithItsObject) {

@@ -6,8 +6,6 @@
 
 #include "levelplay/game_manager.h"
 #include "levelplay/saved_keys.h"
-#include "platform/core/log.h"
-#include "platform/services/preference_store.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "tests/test_support.h"
 
@@ -39,25 +37,14 @@ const char* kScene = R"({
   ]
 })";
 
-class GameManagerSetUp : public ::testing::Test {
+class GameManagerSetUp : public ::testing::Test, public test::LiveGame {
 protected:
-    GameManagerSetUp() : prefs(dir.file("prefs.sqlite")) {
-        registerLevelPlayTypes();
-        live.runtime.setPrefs(&prefs);
-    }
-
     // Loads `text` as the running scene; the controller is created, not yet started.
     gameManager& load(const std::string& text = kScene) {
-        live.loadSceneText(text, dir.path().string());
-        return *live.runtime.find("Controller")->getComponent<gameManager>();
+        loadScene(text);
+        return *at("Controller").getComponent<gameManager>();
     }
-    SceneObject& object(const char* path) { return *live.runtime.find(path); }
-    bool logged(const std::string& text) const { return test::loggedSince(logStart, text); }
-
-    test::TempDir dir;
-    test::LiveRuntime live;
-    PreferenceStore prefs;
-    uint64_t logStart = Log::get().nextSerial();
+    SceneObject& object(const char* path) { return at(path); }
 };
 
 TEST_F(GameManagerSetUp, ShowsTheSavedLevelWithTheSavedTruckOnItsMarker) {

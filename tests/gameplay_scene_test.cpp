@@ -5,13 +5,9 @@
 #include <set>
 #include <string>
 
-#include "app/game_types.h"
 #include "levelplay/game_manager.h"
 #include "levelplay/saved_keys.h"
 #include "platform/physics/collider.h"
-#include "platform/core/log.h"
-#include "platform/core/platform_types.h"
-#include "platform/services/preference_store.h"
 #include "platform/core/reflection.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene_files/scene_file.h"
@@ -30,31 +26,26 @@ public:
     std::set<std::string> tags, names;
 };
 
-class ShippedLevels : public ::testing::Test {
+}  // namespace
+
+void test::registerGameplaySceneTestTypes() { registerComponent<VolumeProbe>("VolumeProbe"); }
+
+namespace {
+
+class ShippedLevels : public ::testing::Test, public test::LiveGame {
 protected:
-    ShippedLevels() : prefs(dir.file("prefs.sqlite")) {
-        registerPlatformTypes();
-        registerGameTypes();
-        static bool probeRegistered = false;
-        if (!probeRegistered) registerComponent<VolumeProbe>("VolumeProbe");
-        probeRegistered = true;
-        Log::get().setEcho(false);
-        runtime.setPrefs(&prefs);
-        runtime.setSceneSource(loader.source());
-    }
+    ShippedLevels() { live.runtime.setSceneSource(SceneFileLoader(TRAILHAUL_SOURCE_CONTENT).source()); }
 
     // Plays level index `level` and returns its controller once set up.
     gameManager& play(int level) {
         prefs.setInt(keys::Level_Number, level + 1);
         std::string error;
-        EXPECT_TRUE(runtime.loadSceneNow("GamePlay", error)) << error;
-        runtime.frame();
+        EXPECT_TRUE(live.runtime.loadSceneNow("GamePlay", error)) << error;
+        live.frames(1);
         return *gameManager::instance.get();
     }
     VolumeProbe& probe(gameManager& gm) { return gm.SelectedPlayer->find("FailSensor")->addComponent<VolumeProbe>(); }
-    void seconds(double s) {
-        for (int i = 0; i < static_cast<int>(s * 60); ++i) runtime.frame();
-    }
+    void seconds(double s) { live.frames(static_cast<int>(s * 60)); }
     // Puts the truck at a point of the level, given in the level's own frame, at rest.
     void place(gameManager& gm, Vec3 local) {
         SceneObject& root = *gm.AllLevelsData[gm.LevelNumber].Levels;
@@ -68,11 +59,6 @@ protected:
             if (holdsTag(*child, tag)) return true;
         return false;
     }
-
-    test::TempDir dir;
-    PreferenceStore prefs;
-    SceneFileLoader loader{TRAILHAUL_SOURCE_CONTENT};
-    Runtime runtime;
 };
 
 TEST_F(ShippedLevels, EveryGoalIsAheadOfItsStartAndReachable) {

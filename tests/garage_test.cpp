@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "app/game_types.h"
 #include "frontend/main_menu_controller.h"
 #include "garage/jet_selection.h"
 #include "garage/ownership.h"
@@ -84,27 +83,17 @@ std::string truckStoreScene(int32_t arrayIndex = 0, int32_t itemPrice = 0) {
     return s;
 }
 
-class TruckStore : public ::testing::Test {
+class TruckStore : public ::testing::Test, public test::LiveGame {
 protected:
-    TruckStore() : prefs(dir.file("prefs.sqlite")) {
-        registerGameTypes();
-        AudioClips::get().add("garage_click", 0.1);
-        live.runtime.setPrefs(&prefs);
-    }
+    TruckStore() { AudioClips::get().add("garage_click", 0.1); }
     void open(int32_t arrayIndex = 0, int32_t itemPrice = 0) {
-        live.loadSceneText(truckStoreScene(arrayIndex, itemPrice), dir.path().string(), "TruckStore.json");
+        loadScene(truckStoreScene(arrayIndex, itemPrice), "TruckStore.json");
         live.frames(1);
     }
-    SceneObject& at(const char* path) { return *live.runtime.find(path); }
     bool shown(const char* path) { return at(path).activeSelf(); }
     playerStoreManager& store() { return *at("Store").getComponent<playerStoreManager>(); }
     std::string cashText() { return at("Cash").getComponent<TextLabel>()->text; }
     int clicks() { return at("Click").getComponent<AudioSource>()->playCount(); }
-
-    test::TempDir dir;
-    test::LiveRuntime live;
-    PreferenceStore prefs;
-    uint64_t logStart = Log::get().nextSerial();
 };
 
 TEST_F(TruckStore, ANewStoreOwnsAndEquipsTheFirstTruckAndShowsTheBareBalance) {
@@ -355,18 +344,16 @@ const char* kGarage = R"({ "scene": "MainMenu", "objects": [
           { "name": "NEC", "active": false }, { "name": "Confirm", "active": false },
           { "name": "Play", "components": [ { "type": "Button" } ] } ] } ] } ] })";
 
-class Garage : public ::testing::Test {
+class Garage : public ::testing::Test, public test::LiveGame {
 protected:
-    Garage() : prefs(dir.file("prefs.sqlite")) {
-        registerGameTypes();
+    Garage() {
         AudioClips::get().add("garage_click", 0.1);
         MainMenuController::IsGoingToGarag = false;
         StoreManager::HasWatchedVideo = false;
-        live.runtime.setPrefs(&prefs);
         prefs.setInt(keys::Privacy, 1);
     }
     void openMenu() {
-        live.loadSceneText(kGarage, dir.path().string(), "MainMenu.json");
+        loadScene(kGarage, "MainMenu.json");
         live.frames(1);
     }
     void openStore() {
@@ -381,7 +368,6 @@ protected:
         at("Garage/Models").setActive(true);
         live.frames(1);
     }
-    SceneObject& at(const char* path) { return *live.runtime.find(path); }
     bool shown(const char* path) { return at(path).activeSelf(); }
     MainMenuController& menu() { return *at("Menu").getComponent<MainMenuController>(); }
     StoreManager& store() { return *at("Garage/Store").getComponent<StoreManager>(); }
@@ -390,11 +376,6 @@ protected:
     float fill(const char* path) { return at(path).getComponent<Image>()->fillAmount(); }
     bool interactable(const char* path) { return at(path).getComponent<Button>()->interactable; }
     int clicks() { return at("Click").getComponent<AudioSource>()->playCount(); }
-
-    test::TempDir dir;
-    test::LiveRuntime live;
-    PreferenceStore prefs;
-    uint64_t logStart = Log::get().nextSerial();
 };
 
 TEST_F(Garage, OpeningTheStoreOnANewStoreShowsTheFirstTruckOwnedAndNoCoins) {

@@ -9,7 +9,6 @@
 #include "levelplay/game_manager.h"
 #include "levelplay/saved_keys.h"
 #include "platform/core/log.h"
-#include "platform/services/preference_store.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/ui_text_label.h"
 #include "tests/test_support.h"
@@ -58,26 +57,17 @@ const char* kScene = R"({
   ]
 })";
 
-class LevelOutcome : public ::testing::Test {
+class LevelOutcome : public ::testing::Test, public test::LiveGame {
 protected:
-    LevelOutcome() : prefs(dir.file("prefs.sqlite")) {
-        registerLevelPlayTypes();
-        live.runtime.setPrefs(&prefs);
-    }
-
     // Loads the scene on level `number` (one-based) and runs its first frame.
     gameManager& start(int32_t number) {
         prefs.setInt(keys::Level_Number, number);
-        live.loadSceneText(kScene, dir.path().string());
+        loadScene(kScene);
         live.frames(1);
         return *gameManager::instance;
     }
-    std::string text(const char* path) { return live.runtime.find(path)->getComponent<TextLabel>()->text; }
-    bool active(const char* path) { return live.runtime.find(path)->activeSelf(); }
-
-    test::TempDir dir;
-    test::LiveRuntime live;
-    PreferenceStore prefs;
+    std::string text(const char* path) { return at(path).getComponent<TextLabel>()->text; }
+    bool active(const char* path) { return at(path).activeSelf(); }
 };
 
 TEST_F(LevelOutcome, TheTierFollowsTheTimeLeftAndTheLabelShowsItsFixedAmount) {
@@ -155,9 +145,9 @@ TEST_F(LevelOutcome, AMissingPanelEndsTheCallWithALogLineAndNothingElseBreaks) {
     gameManager& gm = start(1);
     gm.Dialogs.resize(2);
     gm.gameTime = 0.001f;
-    const uint64_t logStart = Log::get().nextSerial();
+    const uint64_t before = Log::get().nextSerial();
     live.frames(2);  // the timeout's loss cannot show its panel
-    EXPECT_TRUE(test::loggedSince(logStart, "Dialogs has no entry 3 (it holds 2)"));
+    EXPECT_TRUE(test::loggedSince(before, "Dialogs has no entry 3 (it holds 2)"));
     EXPECT_TRUE(gm.isGameOver);
     EXPECT_EQ(gm.gamePlayTime->text, "00:00:00");
     live.frames(60);

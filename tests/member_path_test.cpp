@@ -9,6 +9,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/visual/sky_material.h"
 #include "tests/test_rig.h"
+#include "tests/test_support.h"
 
 namespace th {
 namespace {
@@ -18,7 +19,7 @@ using test::TestRig;
 class MemberPaths : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::registerTestRigTypes();
+        test::registerTestTypes();
         Log::get().setEcho(false);
         test::buildRigScene(runtime);
     }

@@ -7,7 +7,6 @@
 
 #include "garage/rg_rotate_around.h"
 #include "platform/core/log.h"
-#include "platform/core/platform_types.h"
 #include "platform/core/reflection.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/core/scene_object.h"
@@ -31,13 +30,11 @@ public:
     std::vector<bool> dragging;
 };
 
-struct RegisterOnce {
-    RegisterOnce() {
-        registerPlatformTypes();
-        registerOrbitCameraType();
-        registerComponent<OrbitProbe>("OrbitProbe");
-    }
-};
+}  // namespace
+
+void test::registerOrbitCameraTestTypes() { registerComponent<OrbitProbe>("OrbitProbe"); }
+
+namespace {
 
 // Rotations compare by what they do to the axes, so q and -q are the same turn.
 void expectSameTurn(Quat a, Quat b, const char* what = "") {
@@ -63,7 +60,6 @@ Vec3 orbitPosition(float pitch, float heading, float distance, Vec3 target) {
 class OrbitCameraTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static RegisterOnce once;
         RG_RotateAround::isDrag = false;
         target = &rt.object("Truck");
         target->setPosition(kTarget);

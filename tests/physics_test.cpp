@@ -11,12 +11,12 @@
 #include "platform/physics/collider.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_world.h"
-#include "platform/core/platform_types.h"
 #include "platform/core/reflection.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "tests/test_support.h"
 
 namespace th {
 namespace {
@@ -48,14 +48,15 @@ public:
     void onTriggerEnter(Collider&) override { object().addComponent<TriggerProbe>(); }
 };
 
-struct RegisterOnce {
-    RegisterOnce() {
-        registerPlatformTypes();
-        registerComponent<TriggerProbe>("TriggerProbe");
-        registerComponent<DestroyOnEnter>("DestroyOnEnter");
-        registerComponent<AddProbeOnEnter>("AddProbeOnEnter");
-    }
-};
+}  // namespace
+
+void test::registerPhysicsTestTypes() {
+    registerComponent<TriggerProbe>("TriggerProbe");
+    registerComponent<DestroyOnEnter>("DestroyOnEnter");
+    registerComponent<AddProbeOnEnter>("AddProbeOnEnter");
+}
+
+namespace {
 
 constexpr double kStep = 0.02;  // a frame of this length runs exactly one physics step
 
@@ -64,7 +65,7 @@ enum class Body { None, Dynamic, Kinematic };
 class Physics : public ::testing::Test {
 protected:
     void SetUp() override {
-        static RegisterOnce once;
+        test::registerTestTypes();
         g_calls = &calls;
         Log::get().setEcho(false);
     }

@@ -41,9 +41,11 @@ public:
     bool throwOnEvent = false;
 };
 
-struct RegisterOnce {
-    RegisterOnce() { registerComponent<PointerWatcher>("PointerWatcher"); }
-};
+}  // namespace
+
+void test::registerPointerInputTestTypes() { registerComponent<PointerWatcher>("PointerWatcher"); }
+
+namespace {
 
 std::vector<Type> typesOf(const std::vector<PointerEvent>& events) {
     std::vector<Type> out;
@@ -141,7 +143,6 @@ TEST(PointerInput, OnATouchScreenTheStreamFollowsTheFingerThatPressed) {
 class PointerDelivery : public ::testing::Test {
 protected:
     void SetUp() override {
-        static RegisterOnce once;
         g_seen = &log;
     }
     void TearDown() override { g_seen = nullptr; }

@@ -38,11 +38,13 @@ private:
     std::shared_ptr<RewardedAd> ad_;
 };
 
-void registerAdProbe() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+}  // namespace
+
+void test::registerProgramTestTypes() {
     registerComponent<AdProbe>("AdProbe").field("loaded", &AdProbe::loaded).field("reachable", &AdProbe::reachable);
 }
+
+namespace {
 
 TEST(ProgramOptionsTest, ReadEveryOption) {
     ProgramOptions o;
@@ -140,7 +142,7 @@ TEST_F(ProgramRun, RunsAScriptAndExitsWithItsCode) {
 }
 
 TEST_F(ProgramRun, AdsComeFromTheSimulationOnTheGamesClockAndReachabilityFollowsIt) {
-    registerAdProbe();
+    test::registerTestTypes();
     write("content/scenes/Ads.json", R"({ "scene": "Ads", "objects": [ { "name": "Probe",
                                           "components": [ { "type": "AdProbe" } ] } ] })");
     write("settings.json", R"({ "adSimulation": { "fill": false, "loadLatency": 0.25 } })");

@@ -7,6 +7,7 @@
 #include "platform/core/reflection.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
+#include "tests/test_support.h"
 
 namespace th {
 namespace {
@@ -45,10 +46,9 @@ public:
 };
 Ref<Gearbox> Gearbox::instance;
 
-void registerGearbox() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+}  // namespace
+
+void test::registerReflectionTestTypes() {
     registerEnum<Gear>("Gear", {{"Low", 1}, {"High", 2}});
     registerRecord<Slot>("Slot").field("item", &Slot::item);
     registerComponent<Gearbox>("Gearbox")
@@ -61,10 +61,12 @@ void registerGearbox() {
         .op("Mixed", &Gearbox::Mixed);
 }
 
+namespace {
+
 class Reflection : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerGearbox();
+        test::registerTestTypes();
         Log::get().setEcho(false);
         auto scene = std::make_unique<Scene>("R");
         SceneObject& o = scene->create("Box");

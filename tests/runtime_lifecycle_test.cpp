@@ -71,21 +71,23 @@ public:
     Ref<Recorder> missing;
 };
 
-struct RegisterOnce {
-    RegisterOnce() {
-        registerComponent<Recorder>("Recorder")
-            .op("Ping", &Recorder::Ping)
-            .op("PingTimes", &Recorder::PingTimes)
-            .field("pings", &Recorder::pings);
-        registerComponent<SelfDestroyer>("SelfDestroyer");
-        registerComponent<Waiter>("Waiter").field("missing", &Waiter::missing);
-    }
-};
+}  // namespace
+
+void test::registerRuntimeLifecycleTestTypes() {
+    registerComponent<Recorder>("Recorder")
+        .op("Ping", &Recorder::Ping)
+        .op("PingTimes", &Recorder::PingTimes)
+        .field("pings", &Recorder::pings);
+    registerComponent<SelfDestroyer>("SelfDestroyer");
+    registerComponent<Waiter>("Waiter").field("missing", &Waiter::missing);
+}
+
+namespace {
 
 class RuntimeLifecycle : public ::testing::Test {
 protected:
     void SetUp() override {
-        static RegisterOnce once;
+        test::registerTestTypes();
         g_events = &events;
         Log::get().setEcho(false);
     }

@@ -4,7 +4,6 @@
 #include <fstream>
 
 #include "platform/core/log.h"
-#include "platform/core/platform_types.h"
 #include "platform/core/reflection.h"
 #include "platform/core/runtime.h"
 #include "platform/scene_files/scene_file.h"
@@ -48,11 +47,9 @@ public:
 };
 int32_t SceneProbe::shared = 0;
 
-void registerProbe() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    registerPlatformTypes();
+}  // namespace
+
+void test::registerSceneFileTestTypes() {
     registerEnum<ProbeMood>("ProbeMood", {{"Calm", 0}, {"Angry", 3}});
     registerRecord<ProbeRecord>("ProbeRecord")
         .field("count", &ProbeRecord::count)
@@ -77,10 +74,12 @@ void registerProbe() {
         .op("Poke", &SceneProbe::Poke);
 }
 
+namespace {
+
 class SceneFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerProbe();
+        test::registerTestTypes();
         Log::get().setEcho(false);
     }
     std::unique_ptr<Scene> load(const std::string& text) {

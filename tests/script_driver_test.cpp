@@ -20,7 +20,7 @@ using test::TestRig;
 class ScriptDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::registerTestRigTypes();
+        test::registerTestTypes();
         Log::get().setEcho(false);
         // Scenes by name, as a scene source builds them: only "Garage" exists.
         runtime.setSceneSource([](const std::string& name, std::string& error) -> std::unique_ptr<Scene> {
@@ -274,10 +274,13 @@ public:
     std::vector<std::string> frames, events;
 };
 
+}  // namespace
+
+void test::registerScriptDriverTestTypes() { registerComponent<HandWatcher>("HandWatcher"); }
+
+namespace {
+
 TEST_F(ScriptDriverTest, PointerAndTouchLinesReachTheNextFrameThatRuns) {
-    static bool registered = false;
-    if (!registered) registerComponent<HandWatcher>("HandWatcher");
-    registered = true;
     HandWatcher& hand = runtime.find("Hud")->addComponent<HandWatcher>();
 
     std::string out = run(

@@ -3,17 +3,15 @@
 
 #include <filesystem>
 
-#include "app/game_types.h"
-#include "platform/core/platform_types.h"
 #include "platform/scene_files/scene_file.h"
 #include "platform/scene_files/settings.h"
+#include "tests/test_support.h"
 
 namespace th {
 namespace {
 
 TEST(ShippedContent, EverySceneFileLoads) {
-    registerPlatformTypes();
-    registerGameTypes();
+    test::registerTestTypes();
     SceneFileLoader loader(TRAILHAUL_SOURCE_CONTENT);
     for (auto& entry : std::filesystem::directory_iterator(std::filesystem::path(TRAILHAUL_SOURCE_CONTENT) / "scenes")) {
         if (entry.path().extension() != ".json") continue;

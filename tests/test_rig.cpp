@@ -1,7 +1,6 @@
 #include "tests/test_rig.h"
 
 #include "platform/core/log.h"
-#include "platform/core/platform_types.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/ui_button.h"
 
@@ -30,11 +29,7 @@ bool TestRig::setTuning(std::string_view name, const OpArg& in) {
     return true;
 }
 
-void registerTestRigTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    registerPlatformTypes();
+void TestRig::registerType() {
     registerEnum<Terrain>("TestTerrain", {{"Mud", 0}, {"Sand", 1}, {"Snow", 5}});
     registerRecord<Wheel>("TestWheel").field("grip", &Wheel::grip).field("bolts", &Wheel::bolts);
     registerRecord<Axle>("TestAxle")

@@ -38,6 +38,9 @@ struct Axle {
 
 class TestRig : public Component {
 public:
+    // With the rig's records and enumeration.
+    static void registerType();
+
     int32_t gear = 1;
     float load = 0.5f;
     bool lights = false;
@@ -77,9 +80,6 @@ public:
 private:
     float fuel_ = 40;
 };
-
-// Registers the rig's types (and the platform's) once per process.
-void registerTestRigTypes();
 
 // Builds the scene above in `runtime`, live but not yet started.
 void buildRigScene(Runtime& runtime);

@@ -3,12 +3,34 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 
+#include "app/game_types.h"
 #include "platform/core/log.h"
-#include "platform/core/platform_types.h"
 #include "platform/scene_files/scene_file.h"
+#include "tests/test_rig.h"
 
 namespace th::test {
+
+void registerTestTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerAllTypes();
+    TestRig::registerType();
+    registerAnimatorTestTypes();
+    registerGameplaySceneTestTypes();
+    registerOrbitCameraTestTypes();
+    registerPhysicsTestTypes();
+    registerPointerInputTestTypes();
+    registerProgramTestTypes();
+    registerReflectionTestTypes();
+    registerRuntimeLifecycleTestTypes();
+    registerSceneFileTestTypes();
+    registerScriptDriverTestTypes();
+    registerUiComponentsTestTypes();
+    registerVehicleTestTypes();
+}
 
 TempDir::TempDir() {
     std::random_device rd;
@@ -22,7 +44,7 @@ TempDir::~TempDir() {
 }
 
 LiveRuntime::LiveRuntime() {
-    registerPlatformTypes();
+    registerTestTypes();
     Log::get().setEcho(false);
 }
 
@@ -32,6 +54,20 @@ void LiveRuntime::loadSceneText(const std::string& text, const std::string& fold
     auto scene = loader.loadText(text, fileName, error);
     ASSERT_TRUE(scene) << error;
     runtime.replaceScene(std::move(scene));
+}
+
+LiveGame::LiveGame() : prefs(dir.file("prefs.sqlite")), logStart(Log::get().nextSerial()) {
+    live.runtime.setPrefs(&prefs);
+}
+
+SceneObject& LiveGame::at(const std::string& path) {
+    SceneObject* object = live.runtime.find(path);
+    if (!object) throw std::logic_error("no object at \"" + path + "\"");
+    return *object;
+}
+
+void LiveGame::loadScene(const std::string& text, const std::string& fileName) {
+    live.loadSceneText(text, dir.path().string(), fileName);
 }
 
 bool loggedSince(uint64_t serial, std::string_view text) {

@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "platform/core/log.h"
-#include "platform/core/platform_types.h"
 #include "platform/core/reflection.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_fade_group.h"
@@ -32,18 +31,21 @@ public:
     Event* clearing = nullptr;
 };
 
+}  // namespace
+
+void test::registerUiComponentsTestTypes() {
+    registerComponent<ValueProbe>("ValueProbe")
+        .op("TakeFloat", &ValueProbe::TakeFloat)
+        .op("TakeBool", &ValueProbe::TakeBool)
+        .op("Tap", &ValueProbe::Tap)
+        .op("ClearBindings", &ValueProbe::ClearBindings);
+}
+
+namespace {
+
 class UiControls : public ::testing::Test {
 protected:
     void SetUp() override {
-        static bool once = [] {
-            registerComponent<ValueProbe>("ValueProbe")
-                .op("TakeFloat", &ValueProbe::TakeFloat)
-                .op("TakeBool", &ValueProbe::TakeBool)
-                .op("Tap", &ValueProbe::Tap)
-                .op("ClearBindings", &ValueProbe::ClearBindings);
-            return true;
-        }();
-        (void)once;
         probeObject = &live.object("Probe");
         probe = &probeObject->addComponent<ValueProbe>();
     }
@@ -198,7 +200,7 @@ TEST_F(UiControls, FillAmountAndAlphaStayBetweenZeroAndOne) {
 
 // Scene files and scripts name these members; a misspelt registration breaks them silently.
 TEST(PlatformTypeNames, EveryMemberIsRegisteredUnderItsName) {
-    registerPlatformTypes();
+    test::registerTestTypes();
     struct Members {
         const char* type;
         std::vector<const char*> fields;

@@ -26,16 +26,18 @@ public:
     Vec3 angularVelocity;
 };
 
-const ComponentType& rigidBodyType() {
-    static const ComponentType* type = [] {
-        if (const ComponentType* t = TypeRegistry::get().find("RigidBody")) return t;
-        registerComponent<BodyStandIn>("RigidBody")
-            .field("velocity", &BodyStandIn::velocity)
-            .field("angularVelocity", &BodyStandIn::angularVelocity);
-        return TypeRegistry::get().find("RigidBody");
-    }();
-    return *type;
+}  // namespace
+
+void test::registerVehicleTestTypes() {
+    if (TypeRegistry::get().find("RigidBody")) return;
+    registerComponent<BodyStandIn>("RigidBody")
+        .field("velocity", &BodyStandIn::velocity)
+        .field("angularVelocity", &BodyStandIn::angularVelocity);
 }
+
+namespace {
+
+const ComponentType& rigidBodyType() { return *TypeRegistry::get().find("RigidBody"); }
 
 Vec3 vectorField(Component& c, const char* name) {
     const FieldDesc* f = c.type().findField(name);

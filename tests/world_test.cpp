@@ -7,16 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/game_types.h"
 #include "levelplay/game_manager.h"
 #include "levelplay/saved_keys.h"
 #include "platform/visual/animator.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_source.h"
 #include "platform/visual/light.h"
-#include "platform/core/log.h"
 #include "platform/visual/mesh_renderer.h"
-#include "platform/services/preference_store.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/visual/sprite_renderer.h"
 #include "platform/physics/trigger_event.h"
@@ -94,22 +91,17 @@ const char* kScene = R"({
 
 const Vec3 kGoal{0, 0, 30}, kBothDrops{0, 0, -30.5f}, kCheckpoint{30, 0, 0}, kAway{0, 0, 0};
 
-class World : public ::testing::Test {
+class World : public ::testing::Test, public test::LiveGame {
 protected:
-    World() : prefs(dir.file("prefs.sqlite")) {
-        registerGameTypes();
-        AudioClips::get().add("world_sting", 2);
-        live.runtime.setPrefs(&prefs);
-    }
+    World() { AudioClips::get().add("world_sting", 2); }
 
     // Loads `text` as the running scene, playing level number `level`, and runs its first frame.
     gameManager& play(int level = 1, const std::string& text = kScene) {
         prefs.setInt(keys::Level_Number, level);
-        live.loadSceneText(text, dir.path().string());
+        loadScene(text);
         live.frames(1);
         return *gameManager::instance.get();
     }
-    SceneObject& at(const char* path) { return *live.runtime.find(path); }
     // Puts a body at `place` and runs a few physics steps there.
     void drive(const char* body, Vec3 place) {
         at(body).setPosition(place);
@@ -129,12 +121,6 @@ protected:
             shown += at(t).activeSelf() ? '1' : '0';
         return shown;
     }
-    std::vector<std::string> errors() const { return test::errorsSince(logStart); }
-
-    test::TempDir dir;
-    test::LiveRuntime live;
-    PreferenceStore prefs;
-    uint64_t logStart = Log::get().nextSerial();
 };
 
 // ----- the goal -----
@@ -415,7 +401,7 @@ TEST_F(World, ACheckpointFiresOnceForTheTruckOrOnEveryEntryWhenAsked) {
 
 // A lamp that carries every part the pulse drives: sprite, mesh, light and fade group.
 struct PulsingLamp {
-    explicit PulsingLamp(test::LiveRuntime& live) : object((registerGameTypes(), live.object("Lamp"))) {
+    explicit PulsingLamp(test::LiveRuntime& live) : object(live.object("Lamp")) {
         sprite = &object.addComponent<SpriteRenderer>();
         mesh = &object.addComponent<MeshRenderer>();
         light = &object.addComponent<Light>();

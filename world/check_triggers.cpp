@@ -1,6 +1,7 @@
 #include "world/check_triggers.h"
 
 #include "levelplay/game_manager.h"
+#include "platform/core/reflection.h"
 #include "platform/physics/collider.h"
 #include "platform/core/scene_object.h"
 
@@ -13,6 +14,12 @@ void CheckTriggers::onTriggerEnter(Collider& other) {
     IsOnce = true;
     WinFx->setActive(true);
     gameManager::instance->OnLevelComplete();
+}
+
+void CheckTriggers::registerType() {
+    registerComponent<CheckTriggers>("CheckTriggers")
+        .field("WinFx", &CheckTriggers::WinFx)
+        .field("IsOnce", &CheckTriggers::IsOnce);
 }
 
 }  // namespace th

@@ -9,6 +9,8 @@ class SceneObject;
 
 class CheckTriggers : public Component {
 public:
+    static void registerType();
+
     Ref<SceneObject> WinFx;  // the win effect, inactive until the win
     bool IsOnce = false;     // set by the first contact of the truck; later contacts are ignored
 

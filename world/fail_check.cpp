@@ -1,6 +1,7 @@
 #include "world/fail_check.h"
 
 #include "levelplay/game_manager.h"
+#include "platform/core/reflection.h"
 #include "platform/physics/collider.h"
 #include "platform/core/scene_object.h"
 
@@ -19,6 +20,10 @@ void FailCheck::onStart() {
 // Every entry reports: the level controller ignores a fail once the level is won or already lost.
 void FailCheck::onTriggerEnter(Collider& other) {
     if (other.tag() == "Fail") gameManager::instance->OnLevelFail();
+}
+
+void FailCheck::registerType() {
+    registerComponent<FailCheck>("FailCheck").field("mud", &FailCheck::mud).field("snow", &FailCheck::snow);
 }
 
 }  // namespace th

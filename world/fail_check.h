@@ -10,6 +10,8 @@ class SceneObject;
 
 class FailCheck : public Component {
 public:
+    static void registerType();
+
     Ref<SceneObject> mud;   // shown on mud levels
     Ref<SceneObject> snow;  // shown on snow levels
 

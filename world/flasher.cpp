@@ -1,5 +1,6 @@
 #include "world/flasher.h"
 
+#include "platform/core/reflection.h"
 #include "platform/visual/light.h"
 #include "platform/visual/mesh_renderer.h"
 #include "platform/core/runtime.h"
@@ -17,6 +18,13 @@ void flasher::onFrame() {
     if (auto* mesh = o.getComponent<MeshRenderer>()) mesh->color = lerp(red, yellow, p);
     if (auto* light = o.getComponent<Light>()) light->color = lerp(red, yellow, p);
     if (auto* group = o.getComponent<FadeGroup>()) group->setAlpha(0.4f + 0.6f * p);
+}
+
+void flasher::registerType() {
+    registerComponent<flasher>("flasher")
+        .field("speed", &flasher::speed)
+        .field("col1", &flasher::col1)
+        .field("col2", &flasher::col2);
 }
 
 }  // namespace th

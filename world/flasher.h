@@ -9,6 +9,8 @@ namespace th {
 
 class flasher : public Component {
 public:
+    static void registerType();
+
     float speed = 1.0f;
     Color col1{1, 1, 1, 1};
     Color col2{1, 1, 1, 1};

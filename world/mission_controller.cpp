@@ -1,5 +1,6 @@
 #include "world/mission_controller.h"
 
+#include "platform/core/reflection.h"
 #include "platform/core/scene_object.h"
 
 namespace th {
@@ -16,6 +17,14 @@ void MissionController::OnMissionStart() {
     const auto inside = [this](int32_t i) { return i >= 0 && static_cast<size_t>(i) < Missions.size(); };
     if (inside(MissionNum - 1)) Missions[MissionNum - 1]->setActive(false);
     if (inside(MissionNum)) Missions[MissionNum]->setActive(true);
+}
+
+void MissionController::registerType() {
+    registerComponent<MissionController>("MissionController")
+        .staticField("instance", &MissionController::instance)
+        .field("Missions", &MissionController::Missions)
+        .field("MissionNum", &MissionController::MissionNum)
+        .op("OnMissionStart", &MissionController::OnMissionStart);
 }
 
 }  // namespace th

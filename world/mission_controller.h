@@ -13,6 +13,8 @@ class SceneObject;
 
 class MissionController : public Component {
 public:
+    static void registerType();
+
     static inline Ref<MissionController> instance;
     std::vector<Ref<SceneObject>> Missions;  // the children in order, filled at the start
     int32_t MissionNum = 0;                  // the mission to show; a scene value

@@ -1,6 +1,7 @@
 #include "world/task_controller.h"
 
 #include "levelplay/game_manager.h"
+#include "platform/core/reflection.h"
 #include "platform/core/scene_object.h"
 
 namespace th {
@@ -24,6 +25,15 @@ Routine TaskController::Task() {
     for (auto& task : Tasks) task->setActive(false);
     const int32_t index = CurrentTaskNumber - 1;
     if (index >= 0 && static_cast<size_t>(index) < Tasks.size()) Tasks[index]->setActive(true);
+}
+
+void TaskController::registerType() {
+    registerComponent<TaskController>("TaskController")
+        .field("Tasks", &TaskController::Tasks)
+        .field("CurrentTaskNumber", &TaskController::CurrentTaskNumber)
+        .staticField("instance", &TaskController::instance)
+        .op("TaskUpdate", &TaskController::TaskUpdate)
+        .op("Task", &TaskController::Task);
 }
 
 }  // namespace th

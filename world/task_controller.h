@@ -14,6 +14,8 @@ class SceneObject;
 
 class TaskController : public Component {
 public:
+    static void registerType();
+
     std::vector<Ref<SceneObject>> Tasks;  // the children in order, filled at the start
     int32_t CurrentTaskNumber = 0;        // one-based number of the current task once started
     static inline Ref<TaskController> instance;

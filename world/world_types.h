@@ -1,5 +1,5 @@
 #pragma once
-// Registers the level world's components; once per process, after the platform and level-play types.
+// The level world's list of component types, each registered by its own registerType(); after the platform's.
 namespace th {
 void registerWorldTypes();
 }  // namespace th

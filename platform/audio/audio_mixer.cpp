@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/core/reflection.h"
+
 namespace th {
 
 const MixerParameter* AudioMixer::declared(std::string_view name) const {
@@ -47,6 +49,17 @@ bool AudioMixer::setNamed(std::string_view name, const OpArg& in) {
     if (auto* f = std::get_if<float>(&in)) return SetFloat(std::string(name), *f);
     if (auto* i = std::get_if<int32_t>(&in)) return SetFloat(std::string(name), static_cast<float>(*i));
     return false;
+}
+
+void AudioMixer::registerType() {
+    registerRecord<MixerParameter>("MixerParameter")
+        .field("name", &MixerParameter::name)
+        .field("value", &MixerParameter::value);
+    registerComponent<AudioMixer>("AudioMixer")
+        .field("parameters", &AudioMixer::parameters)
+        .op("SetFloat", &AudioMixer::SetFloat)
+        .op("ClearFloat", &AudioMixer::ClearFloat)
+        .namedValues(&AudioMixer::getNamed, &AudioMixer::setNamed);
 }
 
 }  // namespace th

@@ -19,6 +19,8 @@ struct MixerParameter {
 
 class AudioMixer : public Component {
 public:
+    static void registerType();
+
     std::vector<MixerParameter> parameters;  // declared parameters and their defaults
 
     bool SetFloat(const std::string& name, float decibels);

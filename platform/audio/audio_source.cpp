@@ -5,6 +5,7 @@
 
 #include "platform/audio/audio_clips.h"
 #include "platform/core/log.h"
+#include "platform/core/reflection.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
 
@@ -82,5 +83,22 @@ void AudioSource::onEnable() {
 }
 
 void AudioSource::onDisable() { Stop(); }
+
+void AudioSource::registerType() {
+    registerComponent<AudioSource>("AudioSource")
+        .field("clip", &AudioSource::clip)
+        .field("loop", &AudioSource::loop)
+        .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
+        .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("mixerGroup", &AudioSource::mixerGroup)
+        .property<bool>("isPlaying", &AudioSource::isPlaying)
+        .property<float>("time", &AudioSource::time, &AudioSource::setTime)
+        .property<int32_t>("playCount", &AudioSource::playCount)
+        .op("Play", &AudioSource::Play)
+        .op("Stop", &AudioSource::Stop)
+        .op("Pause", &AudioSource::Pause)
+        .op("UnPause", &AudioSource::UnPause);
+}
 
 }  // namespace th

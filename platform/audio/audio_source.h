@@ -11,6 +11,8 @@ namespace th {
 
 class AudioSource : public Component {
 public:
+    static void registerType();
+
     std::string clip;  // clip name in the clip library
     bool loop = false;
     float volume = 1.0f;

@@ -4,6 +4,10 @@
 // before the first frame, then onPhysicsStep and trigger callbacks in each fixed step, onFrame, onLateFrame,
 // then onPointerEvent for each press, drag or release of the frame; onDisable when deactivated or
 // disabled, onDestroy when destroyed.
+//
+// Each component type declares `static void registerType();` and defines it in its own .cpp, beside the
+// class: it registers the type's fields and operations (and the records and enumerations only it uses)
+// with the reflection registry. Its subsystem's list (`*_types.cpp`) calls it.
 #include <string>
 
 #include "platform/input/input.h"

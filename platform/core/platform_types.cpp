@@ -1,16 +1,70 @@
 #include "platform/core/platform_types.h"
 
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
+#include "platform/input/key_event.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/trigger_event.h"
+#include "platform/scene_files/scene_loader.h"
+#include "platform/ui/object_switch.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_fade_group.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_slider.h"
+#include "platform/ui/ui_text_label.h"
+#include "platform/ui/ui_toggle.h"
+#include "platform/vehicle/screen_drop_effect.h"
+#include "platform/vehicle/vehicle_camera.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_settings.h"
+#include "platform/visual/animator.h"
+#include "platform/visual/camera.h"
+#include "platform/visual/light.h"
+#include "platform/visual/mesh_renderer.h"
+#include "platform/visual/particle_emitter.h"
+#include "platform/visual/sky_material.h"
+#include "platform/visual/sprite_renderer.h"
+
 namespace th {
 
 void registerPlatformTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    registerUiTypes();
-    registerAudioTypes();
-    registerSceneVisualTypes();
-    registerVehicleTypes();
-    registerPhysicsTypes();
+    // UI
+    TextLabel::registerType();
+    Button::registerType();
+    Image::registerType();
+    Slider::registerType();
+    Toggle::registerType();
+    KeyEvent::registerType();
+    FadeGroup::registerType();
+    UiRect::registerType();
+    ObjectSwitch::registerType();
+    SceneLoader::registerType();
+    // Audio
+    AudioSource::registerType();
+    AudioMixer::registerType();
+    // Visuals
+    Animator::registerType();
+    Camera::registerType();
+    Light::registerType();
+    ParticleEmitter::registerType();
+    SkyMaterial::registerType();
+    MeshRenderer::registerType();
+    SpriteRenderer::registerType();
+    // Vehicle package and the screen drop effect
+    VehicleController::registerType();
+    VehicleCamera::registerType();
+    VehicleSettings::registerType();
+    ScreenDropEffect::registerType();
+    // Physics: the shapes after the Collider they derive from
+    Collider::registerType();
+    BoxShape::registerType();
+    SphereShape::registerType();
+    CapsuleShape::registerType();
+    MeshShape::registerType();
+    RigidBody::registerType();
+    TriggerEvent::registerType();
 }
 
 }  // namespace th

@@ -1,12 +1,7 @@
 #pragma once
-// Registers every platform component type with the reflection registry (once per process).
+// The platform's list of its component types for the reflection registry. Each type registers itself
+// (with the records and enumerations only it uses) through its own static registerType(), beside the
+// class; this list calls them in an order the registry accepts: a base before the types derived from it.
 namespace th {
 void registerPlatformTypes();
-
-// Parts registered by their own files.
-void registerUiTypes();
-void registerAudioTypes();
-void registerSceneVisualTypes();  // animator, lights, particles, sky, renderers
-void registerVehicleTypes();      // vehicle package and the screen drop effect
-void registerPhysicsTypes();
 }  // namespace th

@@ -11,6 +11,8 @@ namespace th {
 
 class KeyEvent : public Component {
 public:
+    static void registerType();
+
     std::string key = "Escape";
     Event onReleased;
 

@@ -1,5 +1,6 @@
 #include "platform/physics/collider.h"
 
+#include "platform/core/reflection.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/core/scene.h"
@@ -62,6 +63,30 @@ ShapeDesc MeshShape::shapeDesc() const {
     d.vertexCount = vertices.size();
     d.indexCount = indices.size();
     return d;
+}
+
+void Collider::registerType() {
+    registerComponent<Collider>("Collider").field("isTrigger", &Collider::isTrigger).field("center", &Collider::center);
+}
+
+void BoxShape::registerType() {
+    registerComponent<BoxShape, Collider>("BoxShape").field("size", &BoxShape::size);
+}
+
+void SphereShape::registerType() {
+    registerComponent<SphereShape, Collider>("SphereShape").field("radius", &SphereShape::radius);
+}
+
+void CapsuleShape::registerType() {
+    registerComponent<CapsuleShape, Collider>("CapsuleShape")
+        .field("radius", &CapsuleShape::radius)
+        .field("height", &CapsuleShape::height);
+}
+
+void MeshShape::registerType() {
+    registerComponent<MeshShape, Collider>("MeshShape")
+        .field("vertices", &MeshShape::vertices)
+        .field("indices", &MeshShape::indices);
 }
 
 }  // namespace th

@@ -34,6 +34,8 @@ struct ShapeDesc {
 
 class Collider : public Component {
 public:
+    static void registerType();
+
     ~Collider() override;
 
     bool isTrigger = false;
@@ -65,12 +67,16 @@ private:
 
 class BoxShape : public Collider {
 public:
+    static void registerType();
+
     Vec3 size{1, 1, 1};
     ShapeDesc shapeDesc() const override;
 };
 
 class SphereShape : public Collider {
 public:
+    static void registerType();
+
     float radius = 0.5f;
     ShapeDesc shapeDesc() const override;
 };
@@ -78,6 +84,8 @@ public:
 // Upright along the object's y axis; `height` is end to end, caps included.
 class CapsuleShape : public Collider {
 public:
+    static void registerType();
+
     float radius = 0.5f;
     float height = 2.0f;
     ShapeDesc shapeDesc() const override;
@@ -87,6 +95,8 @@ public:
 // dynamic body (a moving body needs convex shapes); it works as static geometry and on kinematic bodies.
 class MeshShape : public Collider {
 public:
+    static void registerType();
+
     std::vector<Vec3> vertices;
     std::vector<int32_t> indices;
     ShapeDesc shapeDesc() const override;

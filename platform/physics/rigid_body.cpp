@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/core/reflection.h"
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/physics_world.h"
 #include "platform/core/scene.h"
@@ -56,5 +57,18 @@ void RigidBody::AddImpulse(Vec3 impulse) {
 }
 
 bool RigidBody::isSleeping() const { return bullet_ && bullet_->getActivationState() == ISLAND_SLEEPING; }
+
+void RigidBody::registerType() {
+    // AddForce and AddImpulse take vectors, which operations cannot: scripts set velocity instead.
+    registerComponent<RigidBody>("RigidBody")
+        .field("mass", &RigidBody::mass)
+        .field("isKinematic", &RigidBody::isKinematic)
+        .field("useGravity", &RigidBody::useGravity)
+        .field("drag", &RigidBody::drag)
+        .field("angularDrag", &RigidBody::angularDrag)
+        .field("freezeRotation", &RigidBody::freezeRotation)
+        .property<Vec3>("velocity", &RigidBody::velocity, &RigidBody::setVelocity)
+        .property<Vec3>("angularVelocity", &RigidBody::angularVelocity, &RigidBody::setAngularVelocity);
+}
 
 }  // namespace th

@@ -15,6 +15,8 @@ struct BodyRecord;
 
 class RigidBody : public Component {
 public:
+    static void registerType();
+
     ~RigidBody() override;
 
     float mass = 1.0f;

@@ -1,5 +1,6 @@
 #include "platform/physics/trigger_event.h"
 
+#include "platform/core/reflection.h"
 #include "platform/physics/collider.h"
 
 namespace th {
@@ -8,6 +9,14 @@ void TriggerEvent::onTriggerEnter(Collider& other) {
     if (other.tag() != tag || (once && fired)) return;
     fired = true;
     onEnter.invoke();
+}
+
+void TriggerEvent::registerType() {
+    registerComponent<TriggerEvent>("TriggerEvent")
+        .field("tag", &TriggerEvent::tag)
+        .field("once", &TriggerEvent::once)
+        .field("fired", &TriggerEvent::fired)
+        .field("onEnter", &TriggerEvent::onEnter);
 }
 
 }  // namespace th

@@ -11,6 +11,8 @@ namespace th {
 
 class TriggerEvent : public Component {
 public:
+    static void registerType();
+
     std::string tag = "Player";
     bool once = true;
     bool fired = false;

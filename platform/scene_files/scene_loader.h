@@ -10,6 +10,8 @@ namespace th {
 
 class SceneLoader : public Component {
 public:
+    static void registerType();
+
     void LoadScene(std::string name) { runtime().loadScene(name); }
 };
 

@@ -8,6 +8,8 @@ namespace th {
 
 class ObjectSwitch : public Component {
 public:
+    static void registerType();
+
     void Show() { object().setActive(true); }
     void Hide() { object().setActive(false); }
 };

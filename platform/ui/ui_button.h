@@ -7,6 +7,8 @@ namespace th {
 
 class Button : public Component {
 public:
+    static void registerType();
+
     bool interactable = true;
     Event onClick;
 

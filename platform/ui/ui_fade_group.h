@@ -7,6 +7,8 @@ namespace th {
 
 class FadeGroup : public Component {
 public:
+    static void registerType();
+
     bool interactable = true;
     bool blocksRaycasts = true;
 

@@ -9,6 +9,8 @@ namespace th {
 
 class Image : public Component {
 public:
+    static void registerType();
+
     Color color{1, 1, 1, 1};
     std::string sprite;  // sprite name; empty draws a plain rectangle
 

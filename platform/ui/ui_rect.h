@@ -8,6 +8,8 @@ namespace th {
 
 class UiRect : public Component {
 public:
+    static void registerType();
+
     Vec2 anchoredPosition{0, 0};
     Vec2 size{100, 100};
     Vec2 anchorMin{0.5f, 0.5f};

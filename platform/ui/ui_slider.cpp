@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/core/reflection.h"
+
 namespace th {
 
 float Slider::constrain(float v) const {
@@ -41,6 +43,15 @@ void Slider::reclamp() { setValue(inLiveScene() ? value_ : asked_); }
 float Slider::normalizedValue() const {
     if (maxValue_ <= minValue_) return 0.0f;
     return (value_ - minValue_) / (maxValue_ - minValue_);
+}
+
+void Slider::registerType() {
+    registerComponent<Slider>("Slider")
+        .property<float>("minValue", &Slider::minValue, &Slider::setMinValue)
+        .property<float>("maxValue", &Slider::maxValue, &Slider::setMaxValue)
+        .property<bool>("wholeNumbers", &Slider::wholeNumbers, &Slider::setWholeNumbers)
+        .property<float>("value", &Slider::value, &Slider::setValue)
+        .field("onValueChanged", &Slider::onValueChanged);
 }
 
 }  // namespace th

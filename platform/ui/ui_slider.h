@@ -8,6 +8,8 @@ namespace th {
 
 class Slider : public Component {
 public:
+    static void registerType();
+
     Event onValueChanged;
 
     float value() const { return value_; }

@@ -9,6 +9,8 @@ namespace th {
 
 class TextLabel : public Component {
 public:
+    static void registerType();
+
     std::string text;
     float fontSize = 32;
     Color color{1, 1, 1, 1};

@@ -1,5 +1,7 @@
 #include "platform/ui/ui_toggle.h"
 
+#include "platform/core/reflection.h"
+
 namespace th {
 
 void Toggle::setIsOn(bool on) {
@@ -12,6 +14,14 @@ bool Toggle::press() {
     if (!isActiveAndEnabled() || !interactable) return false;
     setIsOn(!isOn_);
     return true;
+}
+
+void Toggle::registerType() {
+    registerComponent<Toggle>("Toggle")
+        .property<bool>("isOn", &Toggle::isOn, &Toggle::setIsOn)
+        .field("interactable", &Toggle::interactable)
+        .field("onValueChanged", &Toggle::onValueChanged)
+        .op("press", &Toggle::press);
 }
 
 }  // namespace th

@@ -7,6 +7,8 @@ namespace th {
 
 class Toggle : public Component {
 public:
+    static void registerType();
+
     bool interactable = true;
     Event onValueChanged;
 

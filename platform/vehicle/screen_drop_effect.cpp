@@ -1,5 +1,6 @@
 #include "platform/vehicle/screen_drop_effect.h"
 
+#include "platform/core/reflection.h"
 #include "platform/core/runtime.h"
 
 namespace th {
@@ -20,5 +21,13 @@ void ScreenDropEffect::Play() {
 bool ScreenDropEffect::isPlaying() const { return now() + kEndEpsilon < until_; }
 
 float ScreenDropEffect::elapsed() const { return isPlaying() ? static_cast<float>(now() - startedAt_) : 0.0f; }
+
+void ScreenDropEffect::registerType() {
+    registerComponent<ScreenDropEffect>("ScreenDropEffect")
+        .field("duration", &ScreenDropEffect::duration)
+        .property<bool>("isPlaying", &ScreenDropEffect::isPlaying)
+        .property<int32_t>("playCount", &ScreenDropEffect::playCount)
+        .op("Play", &ScreenDropEffect::Play);
+}
 
 }  // namespace th

@@ -10,6 +10,8 @@ namespace th {
 
 class ScreenDropEffect : public Component {
 public:
+    static void registerType();
+
     float duration = 1.5f;  // seconds
 
     void Play();

@@ -1,5 +1,6 @@
 #include "platform/vehicle/vehicle_camera.h"
 
+#include "platform/core/reflection.h"
 #include "platform/core/scene_object.h"
 
 namespace th {
@@ -24,6 +25,18 @@ void VehicleCamera::follow() {
     Vec3 place = placeFor(aim, t->forward());
     object().setPosition(place);
     object().setRotation(lookRotation(aim - place));
+}
+
+void VehicleCamera::registerType() {
+    registerEnum<VehicleCameraView>("VehicleCameraView", {{"Default", 0}, {"Cinematic", 1}, {"Chase", 2}});
+    registerComponent<VehicleCamera>("VehicleCamera")
+        .field("target", &VehicleCamera::target)
+        .field("view", &VehicleCamera::view)
+        .field("distance", &VehicleCamera::distance)
+        .field("height", &VehicleCamera::height)
+        .op("SetView", &VehicleCamera::SetView)
+        .op("ChangeToCinematic", &VehicleCamera::ChangeToCinematic)
+        .op("ChangeToChase", &VehicleCamera::ChangeToChase);
 }
 
 }  // namespace th

@@ -18,6 +18,8 @@ enum class VehicleCameraView : int32_t { Default, Cinematic, Chase };
 
 class VehicleCamera : public Component {
 public:
+    static void registerType();
+
     Ref<SceneObject> target;
     VehicleCameraView view = VehicleCameraView::Default;
     float distance = 6.0f;  // metres

@@ -87,4 +87,19 @@ void VehicleController::ResetCar() {
     if (BodyVector spin = bodyVector(o, "angularVelocity")) spin.write({});
 }
 
+void VehicleController::registerType() {
+    registerComponent<VehicleController>("VehicleController")
+        .property<float>("speed", &VehicleController::speed)
+        .field("engineRunning", &VehicleController::engineRunning)
+        .property<float>("throttleInput", &VehicleController::throttleInput, &VehicleController::setThrottleInput)
+        .property<float>("brakeInput", &VehicleController::brakeInput, &VehicleController::setBrakeInput)
+        .property<float>("steerInput", &VehicleController::steerInput, &VehicleController::setSteerInput)
+        .field("maxSpeed", &VehicleController::maxSpeed)
+        .field("engineSound", &VehicleController::engineSound)
+        .op("SetSpeed", &VehicleController::SetSpeed)
+        .op("KillEngine", &VehicleController::KillEngine)
+        .op("StartEngine", &VehicleController::StartEngine)
+        .op("ResetCar", &VehicleController::ResetCar);
+}
+
 }  // namespace th

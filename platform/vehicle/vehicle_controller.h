@@ -13,6 +13,8 @@ class AudioSource;
 
 class VehicleController : public Component {
 public:
+    static void registerType();
+
     bool engineRunning = true;
     float maxSpeed = 120.0f;  // km/h
     Ref<AudioSource> engineSound;  // the engine's loop: silent while the engine is off

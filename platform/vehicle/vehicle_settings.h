@@ -10,6 +10,8 @@ enum class MobileInputMode : int32_t { TouchButtons, Tilt, SteeringWheel };
 
 class VehicleSettings : public Component {
 public:
+    static void registerType();
+
     static inline MobileInputMode mobileController = MobileInputMode::TouchButtons;
 };
 

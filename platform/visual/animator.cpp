@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/reflection.h"
 #include "platform/visual/animator_state_listener.h"
 #include "platform/core/guard.h"
 #include "platform/core/log.h"
@@ -212,6 +213,36 @@ bool Animator::setNamed(std::string_view name, const OpArg& in) {
     if (!b) return false;
     SetBool(std::string(name), *b);
     return true;
+}
+
+void Animator::registerType() {
+    registerRecord<AnimatorCurve>("AnimatorCurve")
+        .field("component", &AnimatorCurve::component)
+        .field("field", &AnimatorCurve::field)
+        .field("from", &AnimatorCurve::from)
+        .field("to", &AnimatorCurve::to)
+        .field("pingPong", &AnimatorCurve::pingPong);
+    registerRecord<AnimatorState>("AnimatorState")
+        .field("name", &AnimatorState::name)
+        .field("length", &AnimatorState::length)
+        .field("loop", &AnimatorState::loop)
+        .field("next", &AnimatorState::next)
+        .field("listeners", &AnimatorState::listeners)
+        .field("curves", &AnimatorState::curves);
+    registerRecord<AnimatorTransition>("AnimatorTransition")
+        .field("from", &AnimatorTransition::from)
+        .field("to", &AnimatorTransition::to)
+        .field("parameter", &AnimatorTransition::parameter)
+        .field("value", &AnimatorTransition::value);
+    registerComponent<Animator>("Animator")
+        .field("states", &Animator::states)
+        .field("transitions", &Animator::transitions)
+        .field("defaultState", &Animator::defaultState)
+        .property<std::string>("currentState", &Animator::currentState)
+        .property<float>("stateTime", &Animator::stateTime)
+        .op("SetBool", &Animator::SetBool)
+        .op("Play", &Animator::Play)
+        .namedValues(&Animator::getNamed, &Animator::setNamed);
 }
 
 }  // namespace th

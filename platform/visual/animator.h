@@ -44,6 +44,8 @@ struct AnimatorTransition {
 
 class Animator : public Component {
 public:
+    static void registerType();
+
     std::vector<AnimatorState> states;
     std::vector<AnimatorTransition> transitions;  // the first that applies wins
     std::string defaultState;  // empty: the first state

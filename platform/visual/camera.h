@@ -7,6 +7,8 @@ namespace th {
 
 class Camera : public Component {
 public:
+    static void registerType();
+
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClip = 0.3f;      // metres
     float farClip = 1000.0f;

@@ -7,6 +7,8 @@ namespace th {
 
 class Light : public Component {
 public:
+    static void registerType();
+
     Color color{1, 1, 1, 1};
     float intensity = 1.0f;
     float range = 10.0f;  // metres

@@ -19,6 +19,8 @@ enum class MeshShapeKind : int32_t { Box, Sphere, Capsule, Cylinder, Plane };
 
 class MeshRenderer : public Component {
 public:
+    static void registerType();
+
     MeshShapeKind shape = MeshShapeKind::Box;
     Color color{1, 1, 1, 1};
     Color emissionColor{0, 0, 0, 1};

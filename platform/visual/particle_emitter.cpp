@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/reflection.h"
 #include "platform/core/runtime.h"
 
 namespace th {
@@ -57,6 +58,21 @@ void ParticleEmitter::onFrame() {
         count_ += born;
     }
     if (!loop && emittedFor_ + kEpsilon >= duration) emitting_ = false;
+}
+
+void ParticleEmitter::registerType() {
+    registerComponent<ParticleEmitter>("ParticleEmitter")
+        .field("loop", &ParticleEmitter::loop)
+        .field("playOnAwake", &ParticleEmitter::playOnAwake)
+        .field("emissionRate", &ParticleEmitter::emissionRate)
+        .field("lifetime", &ParticleEmitter::lifetime)
+        .field("duration", &ParticleEmitter::duration)
+        .field("maxParticles", &ParticleEmitter::maxParticles)
+        .property<bool>("isPlaying", &ParticleEmitter::isPlaying)
+        .property<int32_t>("particleCount", &ParticleEmitter::particleCount)
+        .op("Play", &ParticleEmitter::Play)
+        .op("Stop", &ParticleEmitter::Stop)
+        .op("Clear", &ParticleEmitter::Clear);
 }
 
 }  // namespace th

@@ -12,6 +12,8 @@ namespace th {
 
 class ParticleEmitter : public Component {
 public:
+    static void registerType();
+
     bool loop = true;
     bool playOnAwake = true;  // starts when enabled for the first time
     float emissionRate = 10.0f;  // particles per second

@@ -12,6 +12,8 @@ namespace th {
 
 class SkyMaterial : public Component {
 public:
+    static void registerType();
+
     Color tint{0.5f, 0.5f, 0.5f, 1};
     float exposure = 1.0f;
 

@@ -9,6 +9,8 @@ namespace th {
 
 class SpriteRenderer : public Component {
 public:
+    static void registerType();
+
     std::string sprite;
     Color color{1, 1, 1, 1};
 };
