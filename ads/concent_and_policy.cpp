@@ -3,9 +3,9 @@
 #include "ads/mob_ads_network.h"
 #include "levelplay/saved_keys.h"
 #include "platform/core/reflection.h"
-#include "platform/services/preference_store.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
+#include "platform/services/preference_store.h"
 
 namespace th {
 

@@ -4,14 +4,14 @@
 #include "garage/store_manager.h"
 #include "levelplay/game_manager.h"
 #include "levelplay/saved_keys.h"
-#include "platform/core/reflection.h"
-#include "platform/services/app_services.h"
 #include "platform/core/guard.h"
 #include "platform/core/log.h"
-#include "platform/services/preference_store.h"
+#include "platform/core/reflection.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
 #include "platform/scene_files/settings.h"
+#include "platform/services/app_services.h"
+#include "platform/services/preference_store.h"
 
 namespace th {
 

@@ -11,14 +11,14 @@
 
 #include "app/game_types.h"
 #include "app/script_driver.h"
-#include "platform/services/app_services.h"
+#include "platform/ad_sdk/simulated_ad_network.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/core/log.h"
-#include "platform/services/preference_store.h"
 #include "platform/core/runtime.h"
 #include "platform/scene_files/scene_file.h"
 #include "platform/scene_files/settings.h"
-#include "platform/ad_sdk/simulated_ad_network.h"
+#include "platform/services/app_services.h"
+#include "platform/services/preference_store.h"
 
 namespace th {
 

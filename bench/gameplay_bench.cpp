@@ -8,9 +8,9 @@
 #include "app/game_types.h"
 #include "levelplay/saved_keys.h"
 #include "platform/core/log.h"
-#include "platform/services/preference_store.h"
 #include "platform/core/runtime.h"
 #include "platform/scene_files/scene_file.h"
+#include "platform/services/preference_store.h"
 
 namespace th {
 namespace {

@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "app/game_types.h"
-#include "platform/physics/collider.h"
 #include "platform/core/log.h"
-#include "platform/physics/rigid_body.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
 
 namespace th {
 namespace {

@@ -9,8 +9,8 @@
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
 #include "platform/core/runtime.h"
-#include "platform/scene_files/scene_file.h"
 #include "platform/core/scene_object.h"
+#include "platform/scene_files/scene_file.h"
 
 namespace th {
 namespace {

@@ -6,12 +6,12 @@
 #include "frontend/main_menu_controller.h"
 #include "levelplay/saved_keys.h"
 #include "platform/core/reflection.h"
-#include "platform/visual/animator.h"
-#include "platform/services/preference_store.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
+#include "platform/services/preference_store.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_image.h"
+#include "platform/visual/animator.h"
 #include "world/flasher.h"
 
 namespace th {

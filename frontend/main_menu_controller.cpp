@@ -2,13 +2,13 @@
 
 #include "ads/ads_manager.h"
 #include "levelplay/saved_keys.h"
-#include "platform/core/reflection.h"
-#include "platform/services/app_services.h"
 #include "platform/audio/audio_source.h"
-#include "platform/services/preference_store.h"
+#include "platform/core/reflection.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
 #include "platform/scene_files/settings.h"
+#include "platform/services/app_services.h"
+#include "platform/services/preference_store.h"
 #include "platform/visual/sky_material.h"
 
 namespace th {

@@ -6,13 +6,13 @@
 #include "garage/camera_glide.h"
 #include "garage/ownership.h"
 #include "levelplay/saved_keys.h"
-#include "platform/core/reflection.h"
-#include "platform/visual/camera.h"
 #include "platform/core/log.h"
-#include "platform/services/preference_store.h"
+#include "platform/core/reflection.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
+#include "platform/services/preference_store.h"
 #include "platform/ui/ui_button.h"
+#include "platform/visual/camera.h"
 
 namespace th {
 

@@ -1,9 +1,9 @@
 #include "garage/ownership.h"
 
 #include "levelplay/saved_keys.h"
-#include "platform/services/preference_store.h"
 #include "platform/core/ref.h"
 #include "platform/core/scene_object.h"
+#include "platform/services/preference_store.h"
 #include "platform/ui/ui_button.h"
 
 namespace th::ownership {

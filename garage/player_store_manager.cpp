@@ -7,9 +7,9 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
-#include "platform/services/preference_store.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
+#include "platform/services/preference_store.h"
 #include "platform/ui/ui_slider.h"
 #include "platform/ui/ui_text_label.h"
 

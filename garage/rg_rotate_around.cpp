@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "platform/core/reflection.h"
-#include "platform/physics/rigid_body.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
+#include "platform/physics/rigid_body.h"
 
 namespace th {
 

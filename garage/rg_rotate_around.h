@@ -5,9 +5,9 @@
 // drag lets the camera run on for a moment before the drag ends; a short or straight one ends it at
 // once. Two fingers on a touch screen end the drag.
 #include "platform/core/component.h"
-#include "platform/input/input.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
+#include "platform/input/input.h"
 
 namespace th {
 

@@ -7,15 +7,15 @@
 #include "frontend/main_menu_controller.h"
 #include "levelplay/game_manager.h"
 #include "levelplay/saved_keys.h"
-#include "platform/visual/animator.h"
-#include "platform/services/app_services.h"
 #include "platform/audio/audio_source.h"
-#include "platform/services/preference_store.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
+#include "platform/services/app_services.h"
+#include "platform/services/preference_store.h"
 #include "platform/ui/ui_toggle.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_settings.h"
+#include "platform/visual/animator.h"
 
 namespace th {
 

@@ -8,14 +8,14 @@
 #include "levelplay/clock_text.h"
 #include "levelplay/game_manager.h"
 #include "levelplay/saved_keys.h"
-#include "platform/visual/animator.h"
 #include "platform/audio/audio_source.h"
-#include "platform/services/preference_store.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
+#include "platform/services/preference_store.h"
 #include "platform/ui/ui_text_label.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "platform/visual/animator.h"
 
 namespace th {
 

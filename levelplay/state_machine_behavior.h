@@ -1,8 +1,8 @@
 #pragma once
 // Sits beside the fade's animator and is named by its fade state: when the fade ends it lowers "IsFade"
 // on that animator, so the next fade the task chain asks for plays again.
-#include "platform/visual/animator_state_listener.h"
 #include "platform/core/component.h"
+#include "platform/visual/animator_state_listener.h"
 
 namespace th {
 

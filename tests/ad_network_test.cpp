@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/log.h"
 #include "platform/ad_sdk/simulated_ad_network.h"
+#include "platform/core/log.h"
 #include "tests/test_support.h"
 
 namespace th {

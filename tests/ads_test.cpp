@@ -16,10 +16,10 @@
 #include "garage/store_manager.h"
 #include "levelplay/game_manager.h"
 #include "levelplay/saved_keys.h"
-#include "platform/services/app_services.h"
+#include "platform/ad_sdk/simulated_ad_network.h"
 #include "platform/core/reflection.h"
 #include "platform/scene_files/settings.h"
-#include "platform/ad_sdk/simulated_ad_network.h"
+#include "platform/services/app_services.h"
 #include "tests/test_support.h"
 
 namespace th {

@@ -2,12 +2,12 @@
 // a disabled animator standing still, and the curves a state drives.
 #include <gtest/gtest.h>
 
-#include "platform/visual/animator.h"
-#include "platform/visual/animator_state_listener.h"
-#include "platform/visual/light.h"
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
 #include "platform/ui/ui_image.h"
+#include "platform/visual/animator.h"
+#include "platform/visual/animator_state_listener.h"
+#include "platform/visual/light.h"
 #include "tests/test_support.h"
 
 namespace th {

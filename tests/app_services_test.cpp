@@ -1,9 +1,9 @@
 // Application services: which web addresses may reach the browser, and the headless services.
 #include <gtest/gtest.h>
 
-#include "platform/services/app_services.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
+#include "platform/services/app_services.h"
 
 namespace th {
 namespace {

@@ -1,10 +1,10 @@
 // Particle emitters, the screen drop effect, and material properties by name.
 #include <gtest/gtest.h>
 
-#include "platform/visual/mesh_renderer.h"
-#include "platform/visual/particle_emitter.h"
 #include "platform/core/reflection.h"
 #include "platform/vehicle/screen_drop_effect.h"
+#include "platform/visual/mesh_renderer.h"
+#include "platform/visual/particle_emitter.h"
 #include "platform/visual/sky_material.h"
 #include "tests/test_support.h"
 

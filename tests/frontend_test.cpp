@@ -10,11 +10,11 @@
 #include "frontend/text_typer.h"
 #include "frontend/ui_slide_in.h"
 #include "levelplay/saved_keys.h"
-#include "platform/visual/animator.h"
 #include "platform/core/guard.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text_label.h"
+#include "platform/visual/animator.h"
 #include "tests/test_support.h"
 
 namespace th {

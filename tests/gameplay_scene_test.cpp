@@ -7,8 +7,8 @@
 
 #include "levelplay/game_manager.h"
 #include "levelplay/saved_keys.h"
-#include "platform/physics/collider.h"
 #include "platform/core/reflection.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene_files/scene_file.h"
 #include "tests/test_support.h"

@@ -8,8 +8,8 @@
 #include "garage/rg_rotate_around.h"
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
-#include "platform/physics/rigid_body.h"
 #include "platform/core/scene_object.h"
+#include "platform/physics/rigid_body.h"
 #include "tests/test_support.h"
 
 namespace th {

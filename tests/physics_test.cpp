@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/physics/collider.h"
 #include "platform/core/log.h"
-#include "platform/physics/physics_world.h"
 #include "platform/core/reflection.h"
-#include "platform/physics/rigid_body.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
 #include "tests/test_support.h"
 
 namespace th {

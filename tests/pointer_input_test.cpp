@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/input/input.h"
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
+#include "platform/input/input.h"
 #include "tests/test_support.h"
 
 namespace th {

@@ -9,11 +9,11 @@
 
 #include "app/program.h"
 #include "platform/ad_sdk/ad_sdk.h"
-#include "platform/services/app_services.h"
 #include "platform/core/component.h"
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
 #include "platform/core/runtime.h"
+#include "platform/services/app_services.h"
 #include "tests/test_support.h"
 
 namespace th {

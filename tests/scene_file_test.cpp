@@ -6,10 +6,10 @@
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
 #include "platform/core/runtime.h"
-#include "platform/scene_files/scene_file.h"
 #include "platform/core/scene_object.h"
-#include "platform/visual/sky_material.h"
+#include "platform/scene_files/scene_file.h"
 #include "platform/ui/ui_text_label.h"
+#include "platform/visual/sky_material.h"
 #include "tests/test_support.h"
 
 namespace th {

@@ -4,10 +4,10 @@
 #include <sstream>
 
 #include "app/script_driver.h"
+#include "platform/ad_sdk/simulated_ad_network.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
-#include "platform/ad_sdk/simulated_ad_network.h"
 #include "platform/services/preference_store.h"
 #include "tests/test_rig.h"
 #include "tests/test_support.h"

@@ -2,8 +2,8 @@
 
 #include "levelplay/game_manager.h"
 #include "platform/core/reflection.h"
-#include "platform/physics/collider.h"
 #include "platform/core/scene_object.h"
+#include "platform/physics/collider.h"
 
 namespace th {
 

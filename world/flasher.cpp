@@ -1,12 +1,12 @@
 #include "world/flasher.h"
 
 #include "platform/core/reflection.h"
-#include "platform/visual/light.h"
-#include "platform/visual/mesh_renderer.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
-#include "platform/visual/sprite_renderer.h"
 #include "platform/ui/ui_fade_group.h"
+#include "platform/visual/light.h"
+#include "platform/visual/mesh_renderer.h"
+#include "platform/visual/sprite_renderer.h"
 
 namespace th {
 

@@ -10,9 +10,9 @@
 // with the reflection registry. Its subsystem's list (`*_types.cpp`) calls it.
 #include <string>
 
-#include "platform/input/input.h"
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
+#include "platform/input/input.h"
 
 namespace th {
 

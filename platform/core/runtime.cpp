@@ -7,9 +7,9 @@
 #include "platform/ad_sdk/ad_sdk.h"
 #include "platform/core/guard.h"
 #include "platform/core/log.h"
-#include "platform/physics/physics_world.h"
 #include "platform/core/reflection.h"
 #include "platform/core/scene_object.h"
+#include "platform/physics/physics_world.h"
 
 namespace th {
 

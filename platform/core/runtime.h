@@ -13,10 +13,10 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/component.h"
-#include "platform/input/input.h"
 #include "platform/core/math.h"
 #include "platform/core/routine.h"
 #include "platform/core/scene.h"
+#include "platform/input/input.h"
 
 namespace th {
 

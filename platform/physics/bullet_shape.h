@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/physics/collider.h"
 #include "platform/core/math.h"
+#include "platform/physics/collider.h"
 
 class btCollisionShape;
 class btTriangleIndexVertexArray;

@@ -1,10 +1,10 @@
 #include "platform/physics/collider.h"
 
 #include "platform/core/reflection.h"
-#include "platform/physics/physics_world.h"
-#include "platform/physics/rigid_body.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
 
 namespace th {
 

@@ -3,10 +3,10 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/core/reflection.h"
-#include "platform/physics/bullet_convert.h"
-#include "platform/physics/physics_world.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/physics/bullet_convert.h"
+#include "platform/physics/physics_world.h"
 
 namespace th {
 

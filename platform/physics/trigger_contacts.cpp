@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/physics/collider.h"
 #include "platform/core/guard.h"
 #include "platform/core/scene_object.h"
+#include "platform/physics/collider.h"
 
 namespace th {
 

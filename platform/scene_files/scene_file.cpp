@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/scene_files/json_check.h"
 #include "platform/core/reflection.h"
 #include "platform/core/scene_object.h"
+#include "platform/scene_files/json_check.h"
 #include "platform/visual/sky_material.h"
 
 namespace th {

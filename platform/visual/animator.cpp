@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "platform/core/reflection.h"
-#include "platform/visual/animator_state_listener.h"
 #include "platform/core/guard.h"
 #include "platform/core/log.h"
 #include "platform/core/math.h"
+#include "platform/core/reflection.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
+#include "platform/visual/animator_state_listener.h"
 
 namespace th {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "platform/core/component.h"
-#include "platform/visual/material_properties.h"
 #include "platform/core/math.h"
+#include "platform/visual/material_properties.h"
 
 namespace th {
 

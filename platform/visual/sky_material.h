@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "platform/core/component.h"
-#include "platform/visual/material_properties.h"
 #include "platform/core/math.h"
+#include "platform/visual/material_properties.h"
 
 namespace th {
 

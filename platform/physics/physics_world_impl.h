@@ -1,0 +1,121 @@
+#pragma once
+// Inside the physics world: what it keeps of each collider and body, and its Bullet objects. Shared by
+// the world's own files only (membership and the step; triggers, rays and ignored pairs).
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/object_id.h"
+#include "platform/physics/bullet_shape.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/trigger_contacts.h"
+
+namespace th {
+
+class SceneObject;
+
+// What the user pointer of a Bullet object or shape names, told by its user index; values unlikely
+// to be chosen by other code that adds objects to the same Bullet world.
+inline constexpr int kColliderKind = 0x74680001;
+inline constexpr int kBodyKind = 0x74680002;
+
+struct BodyRecord;
+
+// The world's state of one collider.
+struct ColliderRecord {
+    enum class Placement { None, Standalone, Part };
+
+    Collider* collider = nullptr;  // nullptr once it has left; the record is dropped at the next sync
+    uint64_t membership = 0;
+    BodyRecord* body = nullptr;  // its body: a part of the body's shape, or a trigger riding along
+    bool trigger = false;
+    bool built = false;
+    bool placeAgain = false;  // its body went away
+    bool warnedMesh = false;
+    ShapeDesc desc;
+    Vec3 scale{};
+    BulletShape shape;
+    // Standalone (static colliders and triggers): in the Bullet world. Part of a body: a probe for
+    // trigger tests, placed where the part is when a test needs it.
+    std::unique_ptr<btCollisionObject> bullet;
+    Placement placement = Placement::None;
+    btTransform local = btTransform::getIdentity();  // relative to its body
+    Vec3 lastPosition{};
+    Quat lastRotation{};
+    std::vector<ColliderRecord*> ignored;
+};
+
+// The world's state of one rigid body.
+struct BodyRecord {
+    RigidBody* body = nullptr;  // nullptr once it has left
+    ObjectId object;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> bullet;
+    bool inWorld = false;
+    bool dirty = true;  // its shape or mass must be rebuilt
+    int depth = 0;
+    std::vector<ColliderRecord*> parts;  // in the order of the compound's children
+    // Settings as applied to Bullet.
+    bool kinematic = false;
+    float mass = 0;
+    bool useGravity = true;
+    float drag = 0, angularDrag = 0;
+    bool freezeRotation = false;
+    // The object's pose as last pushed or written back, and Bullet's transform at that time.
+    Vec3 lastPosition{};
+    Quat lastRotation{};
+    btTransform lastBullet = btTransform::getIdentity();
+};
+
+inline bool ignores(const ColliderRecord& a, const ColliderRecord& b) {
+    return std::find(a.ignored.begin(), a.ignored.end(), &b) != a.ignored.end();
+}
+
+struct PhysicsWorld::Impl {
+    explicit Impl(PhysicsWorld& world);
+    ~Impl();
+
+    void sync();
+    void dropLeftRecords();
+    void followSceneChanges();
+    void settleBodies();
+    void placeColliders();
+    void rebuildBodies();
+    void pushPoses();
+    void writeBack();
+    void placeRiders();
+    void findTriggers();
+
+    BodyRecord* findBody(const SceneObject& object) const;
+    void rebuildShape(ColliderRecord& r, const ShapeDesc& desc, Vec3 scale);
+    void place(ColliderRecord& r);
+    void unplace(ColliderRecord& r);
+    btTransform relativeTransform(const ColliderRecord& r, const BodyRecord& body) const;
+    btTransform standaloneTransform(ColliderRecord& r) const;
+    void moveStatic(ColliderRecord& r, const btTransform& t);
+    void applyMass(BodyRecord& b);
+    void applySettings(BodyRecord& b);
+    void consider(ColliderRecord& trigger, const btVector3& lo, const btVector3& hi, ColliderRecord& other);
+    btCollisionObject* bulletObjectOf(ColliderRecord& r) const;
+    void forgetContacts(ColliderRecord& a, ColliderRecord& b);
+
+    PhysicsWorld& owner;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+
+    // In the order they joined: the order trigger calls and rebuilds follow.
+    std::vector<std::unique_ptr<ColliderRecord>> colliders;
+    std::vector<std::unique_ptr<BodyRecord>> bodies;
+    std::vector<BodyRecord*> writeOrder;  // parents before children, so a child body's pose wins
+    bool orderChanged = true;
+    bool hasLeft = false;
+    TriggerContacts contacts;
+    std::vector<const btCollisionObject*> candidates;
+};
+
+}  // namespace th
