@@ -3,8 +3,8 @@
 // from a scene file, as the game's menus do.
 #include <benchmark/benchmark.h>
 
+#include "app/game_types.h"
 #include "platform/core/log.h"
-#include "platform/core/platform_types.h"
 #include "platform/core/reflection.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
@@ -27,7 +27,7 @@ public:
 
 void registerUiBenchTypes() {
     static bool done = [] {
-        registerPlatformTypes();
+        registerAllTypes();
         registerComponent<ClickCounter>("ClickCounter")
             .op("Count", &ClickCounter::Count)
             .op("Open", &ClickCounter::Open)
