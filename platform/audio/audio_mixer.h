@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
-#include "platform/core/reflection.h"
+#include "platform/core/op_arg.h"
 
 namespace th {
 

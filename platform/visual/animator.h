@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "platform/core/component.h"
-#include "platform/core/reflection.h"
+#include "platform/core/op_arg.h"
 
 namespace th {
+
+struct FieldDesc;
 
 // Moves one float field of a component on the animator's object from `from` to `to` over the state's
 // length (over each round of a looping state); a ping-pong curve goes there in the first half and

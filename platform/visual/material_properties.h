@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/core/math.h"
-#include "platform/core/reflection.h"
+#include "platform/core/op_arg.h"
 
 namespace th {
 
