@@ -37,7 +37,7 @@ constexpr std::string_view kVectorAxes[] = {"x", "y", "z"};
 constexpr std::string_view kColorAxes[] = {"r", "g", "b", "a"};
 
 // How a script reads and writes each plain kind: what it takes, the names of its axes, and the exact
-// conversions to and from a script value. One specialisation for each C++ type in PlainTypes.
+// conversions to and from a script value. one for each C++ type in PlainTypes.
 template <class T>
 struct ScriptKind;
 

@@ -479,7 +479,7 @@ bool parseNotAvailable(const Tokens& t, Command&, std::string& error) {
 
 // Every command of the language. Within one first word the longest words match first, so the order
 // here is for readers: `expect pref ...` is read by its own entry, not by `expect PATH OP VALUE`.
-const CommandSpec kCommands[] = {
+const CommandEntry kCommands[] = {
     {"scene", parseScene, runScene},
     {"frames", parseFrames, runFrames},
     {"wait", parseWait, runFrames},
@@ -516,9 +516,9 @@ bool wordMatches(std::string_view word, const std::string& token) {
 }
 
 // How many words of the entry the line starts with: all of them, or 0.
-size_t matchLength(const CommandSpec& spec, const Tokens& t) {
+size_t matchLength(const CommandEntry& entry, const Tokens& t) {
     size_t n = 0;
-    std::string_view rest = spec.words;
+    std::string_view rest = entry.words;
     while (!rest.empty()) {
         size_t space = rest.find(' ');
         std::string_view word = rest.substr(0, space);
@@ -531,12 +531,12 @@ size_t matchLength(const CommandSpec& spec, const Tokens& t) {
 
 }  // namespace
 
-const CommandSpec* findCommand(const Tokens& tokens) {
-    const CommandSpec* best = nullptr;
+const CommandEntry* findCommand(const Tokens& tokens) {
+    const CommandEntry* best = nullptr;
     size_t bestLength = 0;
-    for (const CommandSpec& spec : kCommands) {
-        size_t n = matchLength(spec, tokens);
-        if (n > bestLength) best = &spec, bestLength = n;
+    for (const CommandEntry& entry : kCommands) {
+        size_t n = matchLength(entry, tokens);
+        if (n > bestLength) best = &entry, bestLength = n;
     }
     return best;
 }

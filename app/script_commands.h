@@ -10,7 +10,7 @@ namespace th {
 
 class ScriptDriver;
 
-struct CommandSpec {
+struct CommandEntry {
     // The words that start the line: "scene", "expect pref". A last word ending in '.' matches that
     // name alone or with a member after it: "expect ads." matches `expect ads.banner` and `expect ads`.
     std::string_view words;
@@ -24,6 +24,6 @@ struct CommandSpec {
 };
 
 // The command whose words start the line, the longest match; nullptr for an unknown command.
-const CommandSpec* findCommand(const Tokens& tokens);
+const CommandEntry* findCommand(const Tokens& tokens);
 
 }  // namespace th

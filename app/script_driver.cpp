@@ -69,7 +69,7 @@ int ScriptDriver::run(std::string_view script, const std::string& file) {
     }
     if (!outcome_.broken)
         for (const ScriptCommand& c : commands)
-            if (!c.spec->run(*this, c)) break;
+            if (!c.entry->run(*this, c)) break;
     summary();
     return outcome_.exitCode();
 }
@@ -104,16 +104,16 @@ void ScriptDriver::runFrames(int64_t n) {
 }
 
 bool ScriptDriver::readCommand(const Tokens& tokens, ScriptCommand& c, std::string& problem) const {
-    c.spec = findCommand(tokens);
-    if (!c.spec) {
+    c.entry = findCommand(tokens);
+    if (!c.entry) {
         problem = "unknown command \"" + tokens[0] + "\"";
         return false;
     }
-    if (c.spec->needsAds && !ads_) {
+    if (c.entry->needsAds && !ads_) {
         problem = "there is no simulated ad network in this run";
         return false;
     }
-    return c.spec->parse(tokens, c, problem);
+    return c.entry->parse(tokens, c, problem);
 }
 
 }  // namespace th

@@ -12,7 +12,7 @@
 
 namespace th {
 
-struct CommandSpec;
+struct CommandEntry;
 
 using Tokens = std::vector<std::string>;
 
@@ -22,7 +22,7 @@ bool splitLine(std::string_view raw, std::string& text, Tokens& tokens, std::str
 
 // One line of a script, read: what its command needs to run, checked before the first line runs.
 struct ScriptCommand {
-    const CommandSpec* spec = nullptr;
+    const CommandEntry* entry = nullptr;
     int line = 0;
     std::string text;
     std::string name;  // scene, key, saved key, log text, ads action or field, pointer or touch phase
