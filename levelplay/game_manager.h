@@ -143,7 +143,6 @@ private:
     Routine loadingWait(std::string sceneName, float delay);
 
     bool finalLevelWon_ = false;  // the win stored the last level without advancing progress
-    bool skipAdvanced_ = false;   // a rewarded skip advanced progress past the level on screen
     bool skipGranted_ = false;    // one loss, one skip
     int32_t playedLevel_ = -1;    // the level on screen, set up at start; LevelNumber moves on after a win or skip
     bool leavingLevel_ = false;   // a loading wait runs: the outcome no longer stops or slows the world

@@ -71,9 +71,8 @@ void gameManager::Retry() {
     if (isLevelCompButRetry && !finalLevelWon_) {
         moveProgress(-1);
         isLevelCompButRetry = false;
-    } else if (skipAdvanced_) {
+    } else if (skipGranted_ && LevelNumber != playedLevel_) {  // the skip moved on past the level on screen
         moveProgress(-1);
-        skipAdvanced_ = false;
     }
     buttonClick();
     runtime().clock().setTimeScale(1);

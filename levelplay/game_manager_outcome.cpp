@@ -164,7 +164,6 @@ void gameManager::OnFailAndRewardComplete() {
     }
     dialog(1).setActive(true);
     moveProgress(+1);
-    skipAdvanced_ = true;
 }
 
 // ----- routines the scene starts by name -----
