@@ -66,6 +66,7 @@ void SceneObject::setParent(SceneObject* parent) {
 
 void SceneObject::adoptChild(std::unique_ptr<SceneObject> child, size_t index) {
     child->parent_ = this;
+    child->moved();
     child->setSceneRecursive(scene_);
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size())), std::move(child));
 }
@@ -76,6 +77,7 @@ std::unique_ptr<SceneObject> SceneObject::releaseChild(SceneObject* child) {
             std::unique_ptr<SceneObject> out = std::move(*it);
             children_.erase(it);
             out->parent_ = nullptr;
+            out->moved();
             return out;
         }
     }
@@ -104,17 +106,37 @@ std::string SceneObject::path() const {
     return parent_ ? parent_->path() + "/" + name_ : name_;
 }
 
-Vec3 SceneObject::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+const SceneObject::WorldPose& SceneObject::world() const {
+    // Valid while neither this object's local values, nor its parent, nor the parent's world pose changed.
+    // The parent pointer is compared too, as a scene may take an object in as a root on its own.
+    WorldPose& w = world_;
+    if (!parent_) {
+        if (w.stamp && w.localStamp == localStamp_ && !w.parent) return w;
+        w.position = localPosition_;
+        w.rotation = localRotation_;
+        w.scale = localScale_;
+        w.parentStamp = 0;
+    } else {
+        const WorldPose& p = parent_->world();
+        if (w.stamp && w.localStamp == localStamp_ && w.parent == parent_ && w.parentStamp == p.stamp) return w;
+        w.position = p.position + p.rotation * scaled(p.scale, localPosition_);
+        w.rotation = (p.rotation * localRotation_).normalizedQ();
+        w.scale = scaled(p.scale, localScale_);
+        w.parentStamp = p.stamp;
+    }
+    w.parent = parent_;
+    w.localStamp = localStamp_;
+    w.stamp = ++lastStamp_;
+    return w;
 }
 
-Quat SceneObject::rotation() const { return parent_ ? (parent_->rotation() * localRotation_).normalizedQ() : localRotation_; }
-
-Vec3 SceneObject::transformPoint(Vec3 local) const { return position() + rotation() * scaled(lossyScale(), local); }
-
-Vec3 SceneObject::lossyScale() const { return parent_ ? scaled(parent_->lossyScale(), localScale_) : localScale_; }
+Vec3 SceneObject::transformPoint(Vec3 local) const {
+    const WorldPose& w = world();
+    return w.position + w.rotation * scaled(w.scale, local);
+}
 
 void SceneObject::setPosition(Vec3 world) {
+    moved();
     if (!parent_) {
         localPosition_ = world;
         return;
@@ -125,6 +147,7 @@ void SceneObject::setPosition(Vec3 world) {
 }
 
 void SceneObject::setRotation(Quat world) {
+    moved();
     localRotation_ = parent_ ? (parent_->rotation().inverse() * world).normalizedQ() : world.normalizedQ();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: name, tag, activation, a place in the hierarchy, a transform and its components.
 // Parents own their children; scenes own their root objects.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,18 +54,34 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
-    void setLocalRotation(Quat q) { localRotation_ = q.normalizedQ(); }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
-    Vec3 position() const;
-    Quat rotation() const;
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        moved();
+    }
+    void setLocalRotation(Quat q) {
+        localRotation_ = q.normalizedQ();
+        moved();
+    }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        moved();
+    }
+    // World values are cached and worked out again only after this object or an ancestor moved.
+    Vec3 position() const { return world().position; }
+    Quat rotation() const { return world().rotation; }
+    Vec3 lossyScale() const { return world().scale; }
     void setPosition(Vec3 world);
     void setRotation(Quat world);
     Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
     Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
     Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
     Vec3 transformPoint(Vec3 local) const;
-    Vec3 lossyScale() const;
+    // Change stamps, unique across all objects, so whoever mirrors a pose (the physics world) can tell
+    // whether it must look again. The world stamp changes whenever the world pose or scale may have
+    // changed (a move of this object or of an ancestor, a new parent); the local stamp whenever the
+    // object's own local pose, scale or parent changes.
+    uint64_t worldStamp() const { return world().stamp; }
+    uint64_t localStamp() const { return localStamp_; }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     template <class T>
@@ -108,6 +125,19 @@ private:
     void setSceneRecursive(Scene* scene);
     void refreshActive(bool parentActive);
 
+    struct WorldPose {
+        Vec3 position{};
+        Quat rotation{};
+        Vec3 scale{1, 1, 1};
+        uint64_t stamp = 0;  // 0: never worked out
+        uint64_t localStamp = 0;
+        uint64_t parentStamp = 0;
+        const SceneObject* parent = nullptr;
+    };
+    const WorldPose& world() const;
+    void moved() { localStamp_ = ++lastStamp_; }
+    inline static uint64_t lastStamp_ = 0;
+
     ObjectId id_;
     std::string name_;
     std::string tag_ = "Untagged";
@@ -122,6 +152,8 @@ private:
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
+    uint64_t localStamp_ = 0;
+    mutable WorldPose world_;
 };
 
 template <class T>

@@ -57,6 +57,12 @@ bool shapesMayTouch(const btCollisionShape* a, const btCollisionShape* b) {
     return !(ra && rb && !ra->ignored.empty() && ignores(*ra, *rb));
 }
 
+// Pairs with a trigger are tested after the step (findTriggers); Bullet's narrow phase leaves them alone.
+void skipTriggerPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    if ((pair.m_pProxy0->m_collisionFilterGroup | pair.m_pProxy1->m_collisionFilterGroup) & kTriggerGroups) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 btDefaultCollisionConstructionInfo poolSizes() {
     // Bullet's pools grow on demand; the defaults reserve several megabytes per world.
     btDefaultCollisionConstructionInfo info;
@@ -71,6 +77,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& w)
     world.setGravity(btVector3(0, -PhysicsWorld::gravity, 0));
     // Static things are moved only by us, and we update their bounds when we do.
     world.setForceUpdateAllAabbs(false);
+    dispatcher.setNearCallback(skipTriggerPairs);
     if (!gCompoundChildShapePairCallback) gCompoundChildShapePairCallback = shapesMayTouch;
     if (!gCompoundCompoundChildShapePairCallback) gCompoundCompoundChildShapePairCallback = shapesMayTouch;
 }
@@ -177,6 +184,7 @@ void PhysicsWorld::addBody(RigidBody& body) {
     body.bullet_ = b->bullet.get();
     m.bodies.push_back(std::move(b));
     m.orderChanged = true;
+    ++m.bodiesVersion;
 }
 
 void PhysicsWorld::removeBody(RigidBody& body) {
@@ -197,6 +205,7 @@ void PhysicsWorld::removeBody(RigidBody& body) {
     b.body = nullptr;
     m.hasLeft = true;
     m.orderChanged = true;
+    ++m.bodiesVersion;
     body.world_ = nullptr;
     body.record_ = nullptr;
     body.bullet_ = nullptr;
@@ -292,7 +301,15 @@ void PhysicsWorld::Impl::placeColliders() {
         if (!r.collider) continue;
         const Collider& collider = *r.collider;
         const SceneObject& object = collider.object();
-        BodyRecord* body = findBody(object);
+        // Which body it belongs to changes only with the hierarchy (which moves the object's world
+        // stamp) or with the bodies in this world.
+        const uint64_t stamp = object.worldStamp();
+        BodyRecord* body = r.body;
+        if (stamp != r.resolvedStamp || bodiesVersion != r.resolvedBodies || r.placeAgain) {
+            body = findBody(object);
+            r.resolvedStamp = stamp;
+            r.resolvedBodies = bodiesVersion;
+        }
         const ShapeDesc desc = collider.shapeDesc();
         const Vec3 scale = object.lossyScale();
         const bool trigger = collider.isTrigger;
@@ -332,10 +349,12 @@ void PhysicsWorld::Impl::place(ColliderRecord& r) {
     if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     r.bullet->setCollisionFlags(flags);
     r.bullet->setWorldTransform(standaloneTransform(r));
-    // Triggers pair with nothing in Bullet (their overlaps are tested after each step) and rays pass
-    // through them; static colliders pair only with moving bodies.
-    const int group = r.trigger ? int(btBroadphaseProxy::SensorTrigger) : int(btBroadphaseProxy::StaticFilter);
-    const int mask = r.trigger ? 0 : int(btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    // Static colliders pair only with moving bodies and riding triggers; see the groups for triggers.
+    int group = kStaticGroup, mask = kStaticMask;
+    if (r.trigger) {
+        group = r.body ? kRiderGroup : kStaticTriggerGroup;
+        mask = r.body ? kRiderMask : kStaticTriggerMask;
+    }
     world.addCollisionObject(r.bullet.get(), group, mask);
     // Never simulated: sleeping keeps Bullet from refreshing their bounds every step.
     r.bullet->forceActivationState(ISLAND_SLEEPING);
@@ -373,6 +392,7 @@ btTransform PhysicsWorld::Impl::standaloneTransform(ColliderRecord& r) const {
     }
     r.lastPosition = object.position();
     r.lastRotation = object.rotation();
+    r.pushedStamp = object.worldStamp();
     return toBullet(object.transformPoint(r.desc.center), r.lastRotation);
 }
 
@@ -450,7 +470,8 @@ void PhysicsWorld::Impl::rebuildBodies() {
         b.compound = std::move(compound);
         applyMass(b);
         applySettings(b);
-        world.addRigidBody(b.bullet.get());
+        world.addRigidBody(b.bullet.get(), b.kinematic ? kKinematicGroup : kDynamicGroup,
+                           b.kinematic ? kKinematicMask : kDynamicMask);
         b.inWorld = true;
         if (!b.kinematic) b.bullet->activate(true);
     }
@@ -495,7 +516,11 @@ void PhysicsWorld::Impl::pushPoses() {
     for (auto& up : colliders) {
         ColliderRecord& r = *up;
         if (!r.collider || r.placement != ColliderRecord::Placement::Standalone || r.body) continue;
+        // Only when it or an ancestor moved.
         const SceneObject& object = r.collider->object();
+        const uint64_t stamp = object.worldStamp();
+        if (stamp == r.pushedStamp) continue;
+        r.pushedStamp = stamp;
         const Vec3 p = object.position();
         const Quat q = object.rotation();
         if (p == r.lastPosition && q == r.lastRotation) continue;

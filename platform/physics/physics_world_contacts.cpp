@@ -1,7 +1,9 @@
 // The physics world's trigger overlaps, rays and ignored pairs.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
+#include <LinearMath/btAabbUtil2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/core/log.h"
@@ -9,29 +11,12 @@
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world_impl.h"
+#include "platform/physics/shape_overlap.h"
 
 namespace th {
 
 namespace {
 constexpr float kFarthestRay = 1e6f;
-
-struct CollectProxies : btBroadphaseAabbCallback {
-    explicit CollectProxies(std::vector<const btCollisionObject*>& out) : found(out) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-        found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return true;
-    }
-    std::vector<const btCollisionObject*>& found;
-};
-
-struct OverlapTest : btCollisionWorld::ContactResultCallback {
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
-                             const btCollisionObjectWrapper*, int, int) override {
-        if (point.getDistance() < 0) overlap = true;
-        return 0;
-    }
-    bool overlap = false;
-};
 
 struct ClosestHit : btCollisionWorld::ClosestRayResultCallback {
     using ClosestRayResultCallback::ClosestRayResultCallback;
@@ -48,43 +33,54 @@ struct ClosestHit : btCollisionWorld::ClosestRayResultCallback {
 // ----- triggers -----
 
 void PhysicsWorld::Impl::findTriggers() {
+    // Bullet's pair cache holds every pair of proxies whose bounds overlap (and some that no longer
+    // do): the candidates, with no search of our own. The bounds are current: bodies, riders and
+    // moved static colliders update theirs as they move.
     contacts.beginStep();
-    for (auto& up : colliders) {
-        ColliderRecord& t = *up;
-        if (!t.collider || !t.trigger || t.placement != ColliderRecord::Placement::Standalone) continue;
-        btVector3 lo, hi;
-        t.bullet->getCollisionShape()->getAabb(t.bullet->getWorldTransform(), lo, hi);
-        candidates.clear();
-        CollectProxies collect(candidates);
-        broadphase.aabbTest(lo, hi, collect);
-        for (const btCollisionObject* found : candidates) {
-            void* record = found->getUserPointer();
-            if (found->getUserIndex() == kColliderKind) {
-                auto* other = static_cast<ColliderRecord*>(record);
-                if (other != &t) consider(t, lo, hi, *other);
-            } else if (found->getUserIndex() == kBodyKind) {
-                for (ColliderRecord* part : static_cast<BodyRecord*>(record)->parts) consider(t, lo, hi, *part);
-            }
-        }
+    const btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        const btBroadphasePair& pair = pairs[i];
+        if ((pair.m_pProxy0->m_collisionFilterGroup | pair.m_pProxy1->m_collisionFilterGroup) & kTriggerGroups)
+            considerPair(pair);
     }
     contacts.endStep();
 }
 
+void PhysicsWorld::Impl::considerPair(const btBroadphasePair& pair) {
+    auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (a->getUserIndex() != kColliderKind) std::swap(a, b);
+    if (a->getUserIndex() != kColliderKind) return;
+    auto* ra = static_cast<ColliderRecord*>(a->getUserPointer());
+    if (b->getUserIndex() == kBodyKind) {
+        if (!ra->trigger) return;
+        btVector3 lo, hi;
+        ra->shape.shape->getAabb(a->getWorldTransform(), lo, hi);
+        for (ColliderRecord* part : static_cast<BodyRecord*>(b->getUserPointer())->parts) consider(*ra, lo, hi, *part);
+        return;
+    }
+    if (b->getUserIndex() != kColliderKind) return;
+    auto* rb = static_cast<ColliderRecord*>(b->getUserPointer());
+    // Two triggers: tested from the one that joined first.
+    if (!ra->trigger || (rb->trigger && rb->membership < ra->membership)) std::swap(ra, rb);
+    if (!ra->trigger) return;
+    btVector3 lo, hi;
+    ra->shape.shape->getAabb(ra->bullet->getWorldTransform(), lo, hi);
+    consider(*ra, lo, hi, *rb);
+}
+
 void PhysicsWorld::Impl::consider(ColliderRecord& t, const btVector3& lo, const btVector3& hi, ColliderRecord& c) {
-    if (!c.collider || c.placement == ColliderRecord::Placement::None) return;
-    if (c.trigger && c.membership < t.membership) return;  // two triggers: found from the earlier one
+    if (!c.collider || !t.collider || c.placement == ColliderRecord::Placement::None) return;
     if (!t.body && !c.body) return;
     if (t.body && t.body == c.body) return;
     if (!t.ignored.empty() && ignores(t, c)) return;
-    if (c.placement == ColliderRecord::Placement::Part) {
-        c.bullet->setWorldTransform(c.body->bullet->getWorldTransform() * c.local);
-        btVector3 partLo, partHi;
-        c.shape.shape->getAabb(c.bullet->getWorldTransform(), partLo, partHi);
-        if (!TestAabbAgainstAabb2(lo, hi, partLo, partHi)) return;
-    }
-    OverlapTest test;
-    world.contactPairTest(t.bullet.get(), c.bullet.get(), test);
-    if (test.overlap) contacts.addOverlap(*t.collider, *c.collider);
+    const btTransform& at = t.bullet->getWorldTransform();
+    btTransform ct = c.bullet->getWorldTransform();
+    if (c.placement == ColliderRecord::Placement::Part) ct = c.body->bullet->getWorldTransform() * c.local;
+    btVector3 otherLo, otherHi;
+    c.shape.shape->getAabb(ct, otherLo, otherHi);
+    if (!TestAabbAgainstAabb2(lo, hi, otherLo, otherHi)) return;
+    if (shapesOverlap(*t.shape.shape, at, *c.shape.shape, ct)) contacts.addOverlap(*t.collider, *c.collider);
 }
 
 // ----- queries -----

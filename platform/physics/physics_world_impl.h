@@ -21,6 +21,24 @@ class SceneObject;
 inline constexpr int kColliderKind = 0x74680001;
 inline constexpr int kBodyKind = 0x74680002;
 
+// Broad-phase groups. Bullet pairs two proxies when each one's group meets the other's mask. Triggers
+// pair with whatever may report to them and are tested after each step; Bullet's own narrow phase
+// skips them. Default-group queries (rays, the vehicle's wheels) miss them, as no trigger's mask holds
+// the default group: dynamic bodies carry a group bit of their own for triggers to pair with.
+inline constexpr int kDynamicGroup = btBroadphaseProxy::DefaultFilter | (1 << 6);
+inline constexpr int kKinematicGroup = btBroadphaseProxy::StaticFilter | btBroadphaseProxy::KinematicFilter;
+inline constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
+inline constexpr int kStaticTriggerGroup = btBroadphaseProxy::SensorTrigger;
+inline constexpr int kRiderGroup = 1 << 7;  // a trigger riding on a body
+inline constexpr int kTriggerGroups = kStaticTriggerGroup | kRiderGroup;
+
+inline constexpr int kDynamicMask = btBroadphaseProxy::AllFilter;
+inline constexpr int kKinematicMask = btBroadphaseProxy::AllFilter ^ kKinematicGroup;
+inline constexpr int kStaticMask = btBroadphaseProxy::AllFilter ^ kStaticGroup;
+// Static triggers hear bodies only; a body's trigger hears everything, the static ground included.
+inline constexpr int kStaticTriggerMask = (1 << 6) | btBroadphaseProxy::KinematicFilter | kRiderGroup;
+inline constexpr int kRiderMask = (1 << 6) | kKinematicGroup | kStaticTriggerGroup | kRiderGroup;
+
 struct BodyRecord;
 
 // The world's state of one collider.
@@ -44,6 +62,11 @@ struct ColliderRecord {
     btTransform local = btTransform::getIdentity();  // relative to its body
     Vec3 lastPosition{};
     Quat lastRotation{};
+    // What its object's world stamp and the world's body list were when its body was last looked up,
+    // and when its pose was last pushed: unchanged stamps mean nothing to do.
+    uint64_t resolvedStamp = 0;
+    uint64_t resolvedBodies = 0;
+    uint64_t pushedStamp = 0;
     std::vector<ColliderRecord*> ignored;
 };
 
@@ -97,6 +120,7 @@ struct PhysicsWorld::Impl {
     void moveStatic(ColliderRecord& r, const btTransform& t);
     void applyMass(BodyRecord& b);
     void applySettings(BodyRecord& b);
+    void considerPair(const btBroadphasePair& pair);
     void consider(ColliderRecord& trigger, const btVector3& lo, const btVector3& hi, ColliderRecord& other);
     btCollisionObject* bulletObjectOf(ColliderRecord& r) const;
     void forgetContacts(ColliderRecord& a, ColliderRecord& b);
@@ -114,8 +138,8 @@ struct PhysicsWorld::Impl {
     std::vector<BodyRecord*> writeOrder;  // parents before children, so a child body's pose wins
     bool orderChanged = true;
     bool hasLeft = false;
+    uint64_t bodiesVersion = 1;  // changes whenever a body joins or leaves
     TriggerContacts contacts;
-    std::vector<const btCollisionObject*> candidates;
 };
 
 }  // namespace th
