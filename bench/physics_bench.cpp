@@ -172,7 +172,10 @@ btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
 // What a game written on Bullet directly would keep: the world, the shapes, a ghost object with its
 // pair cache for each trigger volume, one compound body for the truck with its sensors riding along.
 struct RawLevel {
-    explicit RawLevel(int props);
+    // Exact: a volume is touched when Bullet's narrow phase found a contact between them this step.
+    // By bounds: when the bounds overlap; Bullet's narrow phase skips the volumes' pairs.
+    enum class Touch { Exact, ByBounds };
+    RawLevel(int props, Touch touch);
     ~RawLevel();
     void step();
     long countEntries();
@@ -194,6 +197,7 @@ struct RawLevel {
     std::unique_ptr<btRigidBody> truck;
     std::vector<btTransform> sensorLocal;
     std::vector<std::vector<const btCollisionObject*>> touching, touchedBefore;
+    Touch touch;
 
     static btDefaultCollisionConstructionInfo poolSizes() {
         btDefaultCollisionConstructionInfo info;
@@ -227,7 +231,14 @@ struct RawLevel {
     }
 };
 
-RawLevel::RawLevel(int props) {
+void skipGhostPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    if ((pair.m_pProxy0->m_collisionFilterGroup | pair.m_pProxy1->m_collisionFilterGroup) & btBroadphaseProxy::SensorTrigger)
+        return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+RawLevel::RawLevel(int props, Touch how) : touch(how) {
+    if (touch == Touch::ByBounds) dispatcher.setNearCallback(skipGhostPairs);
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);
     broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
@@ -300,6 +311,10 @@ void RawLevel::step() {
         btPairCachingGhostObject& g = *ghosts[i];
         std::swap(touching[i], touchedBefore[i]);
         touching[i].clear();
+        if (touch == Touch::ByBounds) {
+            for (int o = 0; o < g.getNumOverlappingObjects(); ++o) touching[i].push_back(g.getOverlappingObject(o));
+            continue;
+        }
         btBroadphasePairArray& pairs = g.getOverlappingPairCache()->getOverlappingPairArray();
         for (int p = 0; p < pairs.size(); ++p) {
             btBroadphasePair* pair = world.getPairCache()->findPair(pairs[p].m_pProxy0, pairs[p].m_pProxy1);
@@ -328,7 +343,7 @@ long RawLevel::countEntries() {
 }
 
 void BM_PhysicsStepOfALevelInBullet(benchmark::State& state) {
-    RawLevel level(static_cast<int>(state.range(0)));
+    RawLevel level(static_cast<int>(state.range(0)), state.range(1) ? RawLevel::Touch::ByBounds : RawLevel::Touch::Exact);
     for (int i = 0; i < 100; ++i) level.step();
     Driver driver;
     Drive drive;
@@ -343,7 +358,8 @@ void BM_PhysicsStepOfALevelInBullet(benchmark::State& state) {
     }
     reportDrive(state, drive, entries);
 }
-BENCHMARK(BM_PhysicsStepOfALevelInBullet)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+// Second argument: 0 volumes touched by Bullet's contacts, 1 by bounds alone (the least Bullet can do).
+BENCHMARK(BM_PhysicsStepOfALevelInBullet)->ArgsProduct({{50, 500}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace th

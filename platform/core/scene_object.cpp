@@ -85,6 +85,7 @@ std::unique_ptr<SceneObject> SceneObject::releaseChild(SceneObject* child) {
 }
 
 void SceneObject::setSceneRecursive(Scene* scene) {
+    if (scene != scene_) ++sceneMoves_;
     scene_ = scene;
     for (auto& c : children_) c->setSceneRecursive(scene);
 }
@@ -106,7 +107,7 @@ std::string SceneObject::path() const {
     return parent_ ? parent_->path() + "/" + name_ : name_;
 }
 
-const SceneObject::WorldPose& SceneObject::world() const {
+const SceneObject::WorldPose& SceneObject::refreshWorld() const {
     // Valid while neither this object's local values, nor its parent, nor the parent's world pose changed.
     // The parent pointer is compared too, as a scene may take an object in as a root on its own.
     WorldPose& w = world_;

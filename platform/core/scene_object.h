@@ -82,6 +82,8 @@ public:
     // object's own local pose, scale or parent changes.
     uint64_t worldStamp() const { return world().stamp; }
     uint64_t localStamp() const { return localStamp_; }
+    // Changes whenever any object enters a scene or moves from one scene to another.
+    static uint64_t sceneMoves() { return sceneMoves_; }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     template <class T>
@@ -134,9 +136,14 @@ private:
         uint64_t parentStamp = 0;
         const SceneObject* parent = nullptr;
     };
-    const WorldPose& world() const;
+    const WorldPose& world() const {
+        if (!parent_ && world_.stamp && world_.localStamp == localStamp_ && !world_.parent) return world_;
+        return refreshWorld();
+    }
+    const WorldPose& refreshWorld() const;
     void moved() { localStamp_ = ++lastStamp_; }
     inline static uint64_t lastStamp_ = 0;
+    inline static uint64_t sceneMoves_ = 0;
 
     ObjectId id_;
     std::string name_;

@@ -243,6 +243,8 @@ void PhysicsWorld::Impl::dropLeftRecords() {
 void PhysicsWorld::Impl::followSceneChanges() {
     // An object marked to survive scene loads (or moved under another scene's object) changes scene
     // without being disabled: its components move to the new scene's world here.
+    if (SceneObject::sceneMoves() == seenSceneMoves) return;
+    seenSceneMoves = SceneObject::sceneMoves();
     for (size_t i = 0; i < bodies.size(); ++i) {
         RigidBody* body = bodies[i]->body;
         if (!body) continue;
@@ -296,6 +298,7 @@ BodyRecord* PhysicsWorld::Impl::findBody(const SceneObject& object) const {
 }
 
 void PhysicsWorld::Impl::placeColliders() {
+    movedStatics.clear();
     for (auto& up : colliders) {
         ColliderRecord& r = *up;
         if (!r.collider) continue;
@@ -305,22 +308,27 @@ void PhysicsWorld::Impl::placeColliders() {
         // stamp) or with the bodies in this world.
         const uint64_t stamp = object.worldStamp();
         BodyRecord* body = r.body;
-        if (stamp != r.resolvedStamp || bodiesVersion != r.resolvedBodies || r.placeAgain) {
+        Vec3 scale = r.scale;
+        if (stamp != r.resolvedStamp || bodiesVersion != r.resolvedBodies || r.placeAgain || !r.built) {
             body = findBody(object);
+            scale = object.lossyScale();
             r.resolvedStamp = stamp;
             r.resolvedBodies = bodiesVersion;
         }
         const ShapeDesc desc = collider.shapeDesc();
-        const Vec3 scale = object.lossyScale();
         const bool trigger = collider.isTrigger;
         const bool shapeChanged = !r.built || !(desc == r.desc) || !(scale == r.scale);
-        if (!shapeChanged && !r.placeAgain && body == r.body && trigger == r.trigger) continue;
-        unplace(r);
-        if (shapeChanged) rebuildShape(r, desc, scale);
-        r.body = body;
-        r.trigger = trigger;
-        r.placeAgain = false;
-        place(r);
+        if (shapeChanged || r.placeAgain || body != r.body || trigger != r.trigger) {
+            unplace(r);
+            if (shapeChanged) rebuildShape(r, desc, scale);
+            r.body = body;
+            r.trigger = trigger;
+            r.placeAgain = false;
+            place(r);
+        }
+        // Pushed after the bodies (pushPoses), only when it or an ancestor moved.
+        if (r.placement == ColliderRecord::Placement::Standalone && !r.body && stamp != r.pushedStamp)
+            movedStatics.push_back(&r);
     }
 }
 
@@ -356,6 +364,12 @@ void PhysicsWorld::Impl::place(ColliderRecord& r) {
         mask = r.body ? kRiderMask : kStaticTriggerMask;
     }
     world.addCollisionObject(r.bullet.get(), group, mask);
+    if (r.trigger && r.body) {
+        // Riders are walked in the order they joined, as the colliders are.
+        auto at = std::find_if(riders.begin(), riders.end(),
+                               [&](const ColliderRecord* o) { return o->membership > r.membership; });
+        riders.insert(at, &r);
+    }
     // Never simulated: sleeping keeps Bullet from refreshing their bounds every step.
     r.bullet->forceActivationState(ISLAND_SLEEPING);
     r.placement = ColliderRecord::Placement::Standalone;
@@ -364,6 +378,7 @@ void PhysicsWorld::Impl::place(ColliderRecord& r) {
 void PhysicsWorld::Impl::unplace(ColliderRecord& r) {
     if (r.placement == ColliderRecord::Placement::Standalone) {
         world.removeCollisionObject(r.bullet.get());
+        std::erase(riders, &r);
     } else if (r.placement == ColliderRecord::Placement::Part && r.body) {
         r.body->compound->removeChildShape(r.shape.shape.get());
         std::erase(r.body->parts, &r);
@@ -513,14 +528,10 @@ void PhysicsWorld::Impl::pushPoses() {
             if (!b.kinematic) rb.activate(true);
         }
     }
-    for (auto& up : colliders) {
-        ColliderRecord& r = *up;
-        if (!r.collider || r.placement != ColliderRecord::Placement::Standalone || r.body) continue;
-        // Only when it or an ancestor moved.
+    for (ColliderRecord* moved : movedStatics) {
+        ColliderRecord& r = *moved;
         const SceneObject& object = r.collider->object();
-        const uint64_t stamp = object.worldStamp();
-        if (stamp == r.pushedStamp) continue;
-        r.pushedStamp = stamp;
+        r.pushedStamp = object.worldStamp();
         const Vec3 p = object.position();
         const Quat q = object.rotation();
         if (p == r.lastPosition && q == r.lastRotation) continue;
@@ -551,9 +562,8 @@ void PhysicsWorld::Impl::moveStatic(ColliderRecord& r, const btTransform& t) {
 }
 
 void PhysicsWorld::Impl::placeRiders() {
-    for (auto& up : colliders) {
-        ColliderRecord& r = *up;
-        if (!r.collider || r.placement != ColliderRecord::Placement::Standalone || !r.body) continue;
+    for (ColliderRecord* rider : riders) {
+        ColliderRecord& r = *rider;
         r.local = relativeTransform(r, *r.body);
         const btTransform t = r.body->bullet->getWorldTransform() * r.local;
         if (t == r.bullet->getWorldTransform()) continue;

@@ -139,6 +139,9 @@ struct PhysicsWorld::Impl {
     bool orderChanged = true;
     bool hasLeft = false;
     uint64_t bodiesVersion = 1;  // changes whenever a body joins or leaves
+    uint64_t seenSceneMoves = 0;
+    std::vector<ColliderRecord*> riders;         // triggers riding on bodies, in the order they joined
+    std::vector<ColliderRecord*> movedStatics;   // static colliders moved since the last step
     TriggerContacts contacts;
 };
 
