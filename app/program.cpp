@@ -61,16 +61,27 @@ bool parseSeconds(const std::string& text, double& out) {
 }
 
 // Every scene file must load before the game starts; the first one that does not ends the start-up.
-bool checkSceneFiles(const SceneFileLoader& loader, const std::string& contentDir, std::string& error) {
+// The check parses each file once and the loader keeps it, so the first load of each scene (the menu's
+// at once) reads it from memory. A file that cannot be a scene (a "MainMenu copy.json" an editor left
+// behind, notes) is skipped with one line naming it: no load can ever ask for it.
+bool checkSceneFiles(const SceneFileLoader& loader, const std::string& contentDir, std::ostream& err, std::string& error) {
     fs::path dir = fs::path(contentDir) / "scenes";
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return true;
-    std::vector<std::string> names;
+    std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(dir, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names)
-        if (!loader.load(name, error)) return false;
+        if (entry.is_regular_file(ec)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        const std::string name = file.stem().string();
+        if (file.extension() != ".json")
+            err << "trailhaul: skipping " << file.string() << ": not a scene file (scenes are NAME.json)\n";
+        else if (!SceneFileLoader::isSceneName(name))
+            err << "trailhaul: skipping " << file.string() << ": \"" << name
+                << "\" is not a scene name (letters, digits, \"_\" and \"-\")\n";
+        else if (!loader.check(name, error))
+            return false;
+    }
     return true;
 }
 
@@ -214,7 +225,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
     runtime.setScreenSize({static_cast<float>(settings.screenWidth), static_cast<float>(settings.screenHeight)});
     runtime.setSceneSource(loader.source());
 
-    if (!checkSceneFiles(loader, content, error)) {
+    if (!checkSceneFiles(loader, content, err, error)) {
         err << error << "\n";
         return 2;
     }

@@ -8,4 +8,22 @@ namespace th {
 
 std::string clockText(float minutes, float seconds, float miliseconds);
 
+// The same text for a clock shown every frame: a field is formatted again only when its shown value
+// changes (the hundredths most frames, the minutes once a minute), and the whole text only then.
+class ClockText {
+public:
+    // The text clockText gives for these values; valid until the next call.
+    const std::string& show(float minutes, float seconds, float miliseconds);
+
+private:
+    struct Field {
+        double shown = 0;  // the rounded value; NaN for a value that is no number
+        bool set = false;
+        std::string text;
+        bool update(float value);  // true when the shown text changed
+    };
+    Field fields_[3];
+    std::string text_;
+};
+
 }  // namespace th

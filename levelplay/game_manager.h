@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ads/ad_location.h"
+#include "levelplay/clock_text.h"
 #include "levelplay/level_records.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
@@ -146,6 +147,7 @@ private:
     bool skipGranted_ = false;    // one loss, one skip
     int32_t playedLevel_ = -1;    // the level on screen, set up at start; LevelNumber moves on after a win or skip
     bool leavingLevel_ = false;   // a loading wait runs: the outcome no longer stops or slows the world
+    ClockText clockShown_;        // the clock label's text, formatted when a field it shows changes
 };
 
 }  // namespace th

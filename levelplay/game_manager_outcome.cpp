@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "levelplay/clock_text.h"
 #include "levelplay/game_manager.h"
 #include "levelplay/saved_keys.h"
 #include "platform/audio/audio_source.h"
@@ -36,13 +35,13 @@ void gameManager::clockTick() {
         minutes = std::floor(gameTime / 60);
         seconds = std::floor(gameTime - minutes * 60);
         miliseconds += dt * 100;
-        gamePlayTime->text = clockText(minutes, seconds, miliseconds);
+        gamePlayTime->text = clockShown_.show(minutes, seconds, miliseconds);
         // A running counter for the look of a racing clock, not a fraction of gameTime.
         if (miliseconds > 90) miliseconds = 0;
     }
     if (gameTime <= 0 && !isGameOver && !IsCompleted) {
         minutes = seconds = miliseconds = 0;
-        gamePlayTime->text = clockText(minutes, seconds, miliseconds);
+        gamePlayTime->text = clockShown_.show(minutes, seconds, miliseconds);
         startRoutine(lossSequence());
         timeAlarm->setActive(false);
         isGameOver = true;

@@ -2,6 +2,7 @@
 // writes and what a lost level can no longer do.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -26,6 +27,26 @@ TEST(ClockText, RoundsEachFieldHalfAwayFromZeroToAtLeastTwoDigits) {
         {1, 59, 90.4f, "01:59:90"}, {0, 0, -0.4f, "00:00:00"}, {-3, 0, 0, "-03:00:00"},
     };
     for (const Case& c : cases) EXPECT_EQ(clockText(c.minutes, c.seconds, c.miliseconds), c.shown) << c.shown;
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(clockText(std::nanf(""), inf, -inf), "NaN:Infinity:-Infinity");
+    EXPECT_EQ(clockText(0x1p60f, 0x1p40f, -7), "1152921504606846976:1099511627776:-07");  // 2^60, 2^40: exact
+}
+
+// The label shown every frame reads what clockText gives at each step, whichever field moves: the
+// hundredths every frame, the seconds and minutes at their turns, and values that are no numbers.
+TEST(ClockText, ShownEveryFrameReadsTheSameAsFormattingAfresh) {
+    const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+    struct Step {
+        float minutes, seconds, miliseconds;
+    } steps[] = {
+        {0, 0, 0},    {0, 0, 0},       {0, 0, 1.6f},   {0, 0, 1.4f},    {0, 0, 2.5f},    {0, 59, 2.5f},
+        {1, 59, 2.5f}, {1, 0, 90.4f},  {1, 0, -0.4f},  {1, 0, 0.4f},    {-3, 0, 0},      {nan, 0, 0},
+        {nan, 0, 0},  {2, inf, -inf},  {2, inf, -inf}, {1e20f, 0, 0},   {1e20f, 0, 0.6f}, {2, 5, 42.6f},
+    };
+    ClockText clock;
+    for (const Step& s : steps)
+        EXPECT_EQ(clock.show(s.minutes, s.seconds, s.miliseconds), clockText(s.minutes, s.seconds, s.miliseconds))
+            << s.minutes << " " << s.seconds << " " << s.miliseconds;
 }
 
 // Two timed levels of 100 seconds; the first pays 11/22/33 by tier, the second 44/55/66.

@@ -182,5 +182,27 @@ TEST_F(ProgramRun, BadStartUpEndsWithCodeTwo) {
     EXPECT_EQ(out.str(), "");  // checked before the first scene loads
 }
 
+TEST_F(ProgramRun, FilesThatCannotBeScenesAreSkippedWithOneLineEach) {
+    // Broken on purpose: were any of them read as a scene, the start-up would end.
+    const char* strays[] = {"MainMenu copy.json", "notes.txt", "Splash.json.bak", "Menu.JSON", ".hidden.json"};
+    for (const char* name : strays) write(std::string("content/scenes/") + name, "{ broken");
+    fs::create_directories(dir.path() / "content" / "scenes" / "prefabs");
+    EXPECT_EQ(run({"--headless", "--seconds", "0"}), 0) << err.str();
+    EXPECT_EQ(out.str(), "scene: Splash\n");
+    for (const char* name : strays) {
+        const std::string line = "skipping " + (dir.path() / "content" / "scenes" / name).string() + ": ";
+        size_t at = err.str().find(line);
+        EXPECT_NE(at, std::string::npos) << name << "\n" << err.str();
+        EXPECT_EQ(err.str().find(line, at + 1), std::string::npos) << name << " named twice";
+    }
+    EXPECT_NE(err.str().find("\"MainMenu copy\" is not a scene name"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find("prefabs"), std::string::npos) << "a folder is not a stray file: " << err.str();
+
+    // A scene-named file is still checked in full.
+    write("content/scenes/Garage.json", "{ broken");
+    EXPECT_EQ(run({"--headless", "--seconds", "0"}), 2);
+    EXPECT_NE(err.str().find("Garage.json: line 1"), std::string::npos) << err.str();
+}
+
 }  // namespace
 }  // namespace th

@@ -242,6 +242,37 @@ TEST_F(SceneFiles, IncludedPrefabIsWrittenOnceAndOverriddenPerPlacement) {
     EXPECT_EQ(scene->find("CrateB/Lid")->getComponent<SceneProbe>()->words, "open");
 }
 
+TEST_F(SceneFiles, CheckedFilesServeLaterLoadsUntilEditedAndOverridesNeverReachTheKeptFile) {
+    const auto prefab = dir.path() / "scenes" / "prefabs" / "crate.json";
+    const auto scene = dir.path() / "scenes" / "Yard.json";
+    writeFile(prefab, R"({"name": "Crate", "components": [ { "type": "SceneProbe", "fields": { "number": 1 } } ]})");
+    writeFile(scene, R"({"objects": [
+        {"include": "prefabs/crate.json", "name": "CrateA"},
+        {"include": "prefabs/crate.json", "name": "CrateB",
+         "override": [ {"type": "SceneProbe", "fields": {"number": 2}} ]} ]})");
+    auto numbers = [&](const std::unique_ptr<Scene>& s) {
+        return std::pair(s->find("CrateA")->getComponent<SceneProbe>()->number,
+                         s->find("CrateB")->getComponent<SceneProbe>()->number);
+    };
+    ASSERT_TRUE(loader.check("Yard", error)) << error;
+    SceneSource source = loader.source();  // the runtime's copy shares what the check kept
+    for (int load = 0; load < 2; ++load) {
+        auto s = source("Yard", error);
+        ASSERT_TRUE(s) << error;
+        EXPECT_EQ(numbers(s), std::pair(1, 2)) << "load " << load;
+    }
+
+    writeFile(prefab, R"({"name": "Crate", "components": [ { "type": "SceneProbe", "fields": { "number": 7 } } ]})");
+    auto edited = source("Yard", error);
+    ASSERT_TRUE(edited) << error;
+    EXPECT_EQ(numbers(edited), std::pair(7, 2));
+
+    writeFile(scene, R"({"objects": [{"include": "prefabs/crate.json", "name": "CrateA"}, {"name": 5}]})");
+    EXPECT_FALSE(source("Yard", error));
+    EXPECT_EQ(error, scene.string() + ": objects[1].name: expected a string, found the number 5");
+    EXPECT_FALSE(loader.check("Yard", error));
+}
+
 TEST_F(SceneFiles, ErrorInsidePrefabNamesThePrefabAndWhereItWasIncluded) {
     writeFile(dir.path() / "scenes" / "prefabs" / "bad.json", R"({"name": "X", "components": [{"type": "Nope"}]})");
     EXPECT_FALSE(load(R"({"objects": [{"name": "A"}, {"include": "prefabs/bad.json"}]})"));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "platform/core/reflection.h"
 #include "platform/core/scene_object.h"
@@ -9,6 +10,27 @@
 #include "platform/visual/sky_material.h"
 
 namespace th {
+
+// A file is parsed once and kept with its text; read again, it is parsed again only when its text has
+// changed, so an edited file is never served stale. Parsing is most of the cost of a scene load.
+class ParsedSceneFiles {
+public:
+    std::shared_ptr<const Json> parse(const std::string& path, std::string text) {
+        Entry& e = files_[path];
+        if (e.json && e.text == text) return e.json;
+        e.json.reset();
+        e.json = std::make_shared<const Json>(parseJsonChecked(text, path));
+        e.text = std::move(text);
+        return e.json;
+    }
+
+private:
+    struct Entry {
+        std::string text;
+        std::shared_ptr<const Json> json;
+    };
+    std::map<std::string, Entry> files_;
+};
 
 namespace {
 
@@ -19,13 +41,19 @@ constexpr int kMaxIncludeDepth = 8;
 struct PendingFields {
     Component* component;
     SceneObject* holder;
-    Json fields;
-    JsonPlace place;  // of the "fields" object
+    const Json* fields;              // in the parsed file, which outlives the build
+    std::optional<Json> overridden;  // the file's fields with an include's overrides, once it has some
+    JsonPlace place;                 // of the "fields" object
+
+    const Json& current() const { return overridden ? *overridden : *fields; }
 };
+
+const Json kNoFields = Json::object();
 
 class SceneBuilder {
 public:
-    SceneBuilder(const std::string& contentDir, Scene& scene) : contentDir_(contentDir), scene_(scene) {}
+    SceneBuilder(const std::string& contentDir, ParsedSceneFiles* parsed, Scene& scene)
+        : contentDir_(contentDir), parsed_(parsed), scene_(scene) {}
 
     void build(const Json& root, const JsonPlace& at, const std::string& expectedName) {
         requireObject(root, at);
@@ -47,32 +75,42 @@ public:
 private:
     // ----- objects -----
 
-    void buildObject(const Json& node, const JsonPlace& at, SceneObject* parent, int includeDepth) {
+    // `beside`: for an included prefab, the include entry, whose values replace the prefab's own.
+    void buildObject(const Json& node, const JsonPlace& at, SceneObject* parent, int includeDepth,
+                     const Json* beside = nullptr) {
         requireObject(node, at);
         if (node.contains("include")) {
             buildInclude(node, at, parent, includeDepth);
             return;
         }
         requireKnownKeys(node, at, {"name", "tag", "active", "position", "rotation", "scale", "components", "children"});
+        // Read in place, never copied: a prefab placed fifteen times is one parsed file.
+        auto get = [&](const char* key) -> const Json* {
+            if (beside)
+                if (auto it = beside->find(key); it != beside->end()) return &*it;
+            auto it = node.find(key);
+            return it != node.end() ? &*it : nullptr;
+        };
         if (++objectCount_ > kMaxObjects) at.fail("more than " + std::to_string(kMaxObjects) + " objects");
-        if (!node.contains("name")) at.fail("expected a \"name\"");
-        std::string name = requireString(node["name"], at.key("name"), 256);
+        const Json* nameValue = get("name");
+        if (!nameValue) at.fail("expected a \"name\"");
+        std::string name = requireString(*nameValue, at.key("name"), 256);
         if (name.empty() || name.find('/') != std::string::npos)
             at.key("name").fail("expected a name without \"/\", found \"" + name + "\"");
         SceneObject& object = scene_.create(name, parent);
-        if (node.contains("tag")) object.setTag(requireString(node["tag"], at.key("tag"), 256));
-        if (node.contains("active")) object.setActive(requireBool(node["active"], at.key("active")));
-        if (node.contains("position")) object.setLocalPosition(readVec3(node["position"], at.key("position")));
-        if (node.contains("rotation")) object.setLocalRotation(Quat::euler(readVec3(node["rotation"], at.key("rotation"))));
-        if (node.contains("scale")) object.setLocalScale(readVec3(node["scale"], at.key("scale")));
-        if (node.contains("components")) {
+        if (const Json* v = get("tag")) object.setTag(requireString(*v, at.key("tag"), 256));
+        if (const Json* v = get("active")) object.setActive(requireBool(*v, at.key("active")));
+        if (const Json* v = get("position")) object.setLocalPosition(readVec3(*v, at.key("position")));
+        if (const Json* v = get("rotation")) object.setLocalRotation(Quat::euler(readVec3(*v, at.key("rotation"))));
+        if (const Json* v = get("scale")) object.setLocalScale(readVec3(*v, at.key("scale")));
+        if (const Json* v = get("components")) {
             JsonPlace comps = at.key("components");
-            const Json& list = requireArray(node["components"], comps);
+            const Json& list = requireArray(*v, comps);
             for (size_t i = 0; i < list.size(); ++i) buildComponent(list[i], comps.index(i), object);
         }
-        if (node.contains("children")) {
+        if (const Json* v = get("children")) {
             JsonPlace kids = at.key("children");
-            const Json& list = requireArray(node["children"], kids);
+            const Json& list = requireArray(*v, kids);
             for (size_t i = 0; i < list.size(); ++i) buildObject(list[i], kids.index(i), &object, includeDepth);
         }
     }
@@ -85,15 +123,13 @@ private:
         if (includeDepth >= kMaxIncludeDepth)
             at.key("include").fail("includes nested deeper than " + std::to_string(kMaxIncludeDepth) + " levels");
         std::string label = (std::filesystem::path(contentDir_) / "scenes" / rel).string();
-        Json prefab = loadPrefab(label, at.key("include"));
+        std::shared_ptr<const Json> prefab = loadPrefab(label, at.key("include"));
         JsonPlace inner{label + " (included at " + at.file + ": " + at.path + ")", ""};
-        requireObject(prefab, inner);
-        if (prefab.contains("include")) inner.key("include").fail("a prefab is one object, not another include");
+        requireObject(*prefab, inner);
+        if (prefab->contains("include")) inner.key("include").fail("a prefab is one object, not another include");
         // What stands beside "include" replaces the prefab's own value.
-        for (auto it = node.begin(); it != node.end(); ++it)
-            if (it.key() != "include" && it.key() != "override") prefab[it.key()] = it.value();
         size_t before = pending_.size();
-        buildObject(prefab, inner, parent, includeDepth + 1);
+        buildObject(*prefab, inner, parent, includeDepth + 1, &node);
         SceneObject* root = parent ? parent->child(parent->childCount() - 1) : scene_.roots.back().get();
         if (node.contains("override")) applyOverrides(node["override"], at.key("override"), *root, before);
     }
@@ -106,12 +142,12 @@ private:
         if (bad) at.fail("expected a .json file inside the scenes folder, found \"" + rel + "\"");
     }
 
-    Json loadPrefab(const std::string& path, const JsonPlace& at) {
+    std::shared_ptr<const Json> loadPrefab(const std::string& path, const JsonPlace& at) {
         auto it = prefabs_.find(path);
         if (it != prefabs_.end()) return it->second;
         std::string text;
         if (!readTextFile(path, text, JsonLimits{}.maxBytes)) at.fail("no prefab file at \"" + path + "\"");
-        Json j = parseJsonChecked(text, path);
+        auto j = parsed_ ? parsed_->parse(path, std::move(text)) : std::make_shared<const Json>(parseJsonChecked(text, path));
         prefabs_[path] = j;
         return j;
     }
@@ -135,7 +171,8 @@ private:
             for (size_t k = firstPending; k < pending_.size() && !found; ++k)
                 if (pending_[k].holder == target && pending_[k].component->typeName() == typeName) found = &pending_[k];
             if (!found) o.key("type").fail("no " + typeName + " on \"" + target->path() + "\"");
-            for (auto it = fields.begin(); it != fields.end(); ++it) found->fields[it.key()] = it.value();
+            if (!found->overridden) found->overridden = *found->fields;
+            for (auto it = fields.begin(); it != fields.end(); ++it) (*found->overridden)[it.key()] = it.value();
             found->place = o.key("fields");
         }
     }
@@ -150,16 +187,16 @@ private:
         if (!type->create) at.key("type").fail("\"" + typeName + "\" cannot be placed in a scene");
         Component& c = object.attach(type->create());
         if (node.contains("enabled")) c.setEnabled(requireBool(node["enabled"], at.key("enabled")));
-        Json fields = Json::object();
-        if (node.contains("fields")) fields = requireObject(node["fields"], at.key("fields"));
-        pending_.push_back({&c, &object, std::move(fields), at.key("fields")});
+        const Json* fields = node.contains("fields") ? &requireObject(node["fields"], at.key("fields")) : &kNoFields;
+        pending_.push_back({&c, &object, fields, std::nullopt, at.key("fields")});
     }
 
     // ----- fields -----
 
     void assignFields(PendingFields& p) {
         const ComponentType& type = p.component->type();
-        for (auto it = p.fields.begin(); it != p.fields.end(); ++it) {
+        const Json& fields = p.current();
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
             JsonPlace at = p.place.key(it.key());
             const FieldDesc* f = type.findField(it.key());
             if (!f) at.fail(type.name + " has no field \"" + it.key() + "\"");
@@ -362,32 +399,32 @@ private:
     }
 
     const std::string& contentDir_;
+    ParsedSceneFiles* parsed_;  // none for a scene given as text
     Scene& scene_;
     std::vector<PendingFields> pending_;
-    std::map<std::string, Json> prefabs_;
+    std::map<std::string, std::shared_ptr<const Json>> prefabs_;
     size_t objectCount_ = 0;
 };
 
 }  // namespace
 
-SceneFileLoader::SceneFileLoader(std::string contentDir) : contentDir_(std::move(contentDir)) {}
+SceneFileLoader::SceneFileLoader(std::string contentDir)
+    : contentDir_(std::move(contentDir)), parsed_(std::make_shared<ParsedSceneFiles>()) {}
 
-namespace {
-bool validSceneName(const std::string& name) {
+bool SceneFileLoader::isSceneName(const std::string& name) {
     if (name.empty() || name.size() > 128) return false;
     for (char c : name)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
     return true;
 }
-}  // namespace
 
 bool SceneFileLoader::exists(const std::string& name) const {
-    return validSceneName(name) && std::filesystem::is_regular_file(std::filesystem::path(contentDir_) / "scenes" / (name + ".json"));
+    return isSceneName(name) && std::filesystem::is_regular_file(std::filesystem::path(contentDir_) / "scenes" / (name + ".json"));
 }
 
 std::unique_ptr<Scene> SceneFileLoader::load(const std::string& name, std::string& error) const {
     // A scene name never walks the file system: letters, digits, "_" and "-" only.
-    if (!validSceneName(name)) {
+    if (!isSceneName(name)) {
         error = "\"" + name + "\" is not a scene name";
         return nullptr;
     }
@@ -402,7 +439,7 @@ std::unique_ptr<Scene> SceneFileLoader::load(const std::string& name, std::strin
         error = e.message;
         return nullptr;
     }
-    auto scene = loadText(text, path, error);
+    auto scene = build(std::move(text), path, parsed_.get(), error);
     if (scene && scene->name.empty()) scene->name = name;
     if (scene && scene->name != name) {
         error = path + ": scene: expected \"" + name + "\"";
@@ -411,13 +448,21 @@ std::unique_ptr<Scene> SceneFileLoader::load(const std::string& name, std::strin
     return scene;
 }
 
+bool SceneFileLoader::check(const std::string& name, std::string& error) const { return load(name, error) != nullptr; }
+
 std::unique_ptr<Scene> SceneFileLoader::loadText(const std::string& text, const std::string& fileLabel,
                                                  std::string& error) const {
+    return build(text, fileLabel, nullptr, error);
+}
+
+std::unique_ptr<Scene> SceneFileLoader::build(std::string text, const std::string& fileLabel, ParsedSceneFiles* parsed,
+                                              std::string& error) const {
     auto scene = std::make_unique<Scene>("");
     try {
-        Json root = parseJsonChecked(text, fileLabel);
+        std::shared_ptr<const Json> root = parsed ? parsed->parse(fileLabel, std::move(text))
+                                                  : std::make_shared<const Json>(parseJsonChecked(text, fileLabel));
         std::string expected = std::filesystem::path(fileLabel).stem().string();
-        SceneBuilder(contentDir_, *scene).build(root, JsonPlace{fileLabel, ""}, expected);
+        SceneBuilder(contentDir_, parsed, *scene).build(*root, JsonPlace{fileLabel, ""}, expected);
     } catch (const JsonError& e) {
         error = e.message;
         return nullptr;
