@@ -323,12 +323,12 @@ Attempt attemptReadOnly(const std::string& path) {
 // empty when it can (or when there is no file yet, which the read-write open reports on its own).
 std::string whyNotWritable(const std::string& path) {
     if (!isRegularFile(path)) return {};
-    auto refusal = [](const char* what) {
-        return std::string(what) + (errno == EROFS ? " is on a read-only disk" : " is read-only");
+    auto refusal = [](const char* what, int error) {
+        return std::string(what) + (error == EROFS ? " is on a read-only disk" : " is read-only");
     };
-    if (access(path.c_str(), W_OK) != 0) return refusal("the file");
+    if (access(path.c_str(), W_OK) != 0) return refusal("the file", errno);
     fs::path folder = fs::path(path).parent_path();
-    if (access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0) return refusal("its folder");
+    if (access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0) return refusal("its folder", errno);
     return {};
 }
 
