@@ -175,7 +175,9 @@ int main(int argc, char** argv) {
     }
     fs::remove_all(folder, ec);
 
-    std::printf("soak: %.0f s, %ld laps (menu, garage, level, menu), %d failed\n", elapsed, laps, failures);
+    std::printf("soak: %.0f s, %ld laps (menu, garage, level, menu), %d failed; %zu log lines (the log keeps "
+                "the latest 100,000)\n",
+                elapsed, laps, failures, Log::get().nextSerial());
     std::printf("peak RSS %.1f MiB; RSS %.1f MiB after %.0f s, %.1f MiB at the end: growth %+.1f MiB (%+.2f KiB a lap)\n",
                 mib(end.peak), mib(firstMinute.rss), seconds < 240 ? seconds / 4 : 60.0, mib(end.rss),
                 mib(end.rss - firstMinute.rss), laps > 0 ? static_cast<double>(end.rss - firstMinute.rss) / static_cast<double>(laps) : 0.0);
