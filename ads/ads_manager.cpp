@@ -40,10 +40,9 @@ void AdsManager::onStart() {
 
 MobAdsNetwork* AdsManager::wrapper() {
     MobAdsNetwork* w = MobAdsNetwork::instance.get();
-    static bool told = false;
-    if (!w && !told) {
+    if (!w && !toldNoWrapper_) {
         logError("AdsManager: no ad network wrapper is running; placements show nothing");
-        told = true;
+        toldNoWrapper_ = true;
     }
     return w;
 }

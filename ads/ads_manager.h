@@ -45,6 +45,7 @@ private:
     MobAdsNetwork* wrapper();
 
     bool duplicate_ = false;
+    bool toldNoWrapper_ = false;  // the placements live the whole run: one line per run
 };
 
 }  // namespace th

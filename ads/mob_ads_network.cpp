@@ -66,10 +66,9 @@ void MobAdsNetwork::onDestroy() {
 
 AdNetwork* MobAdsNetwork::network() {
     AdNetwork* ads = runtime().adNetwork();
-    static bool told = false;
-    if (!ads && !told) {
+    if (!ads && !toldNoNetwork_) {
         logError("MobAdsNetwork: this run has no ad network; no ads are shown");
-        told = true;
+        toldNoNetwork_ = true;
     }
     return ads;
 }
@@ -172,9 +171,8 @@ void MobAdsNetwork::HideBanner() {
 void MobAdsNetwork::LoadInterstitial(int32_t id) {
     // With no unit there is nothing to turn to: interstitials stay off instead of looping for ever.
     if (InterstitialIds.empty()) {
-        static bool told = false;
-        if (!told) logError("MobAdsNetwork: no interstitial units are set; no interstitials are shown");
-        told = true;
+        if (!toldNoInterstitialUnits_) logError("MobAdsNetwork: no interstitial units are set; no interstitials are shown");
+        toldNoInterstitialUnits_ = true;
         return;
     }
     if (id < 0 || static_cast<size_t>(id) >= InterstitialIds.size()) {

@@ -91,6 +91,9 @@ private:
     AdNetwork* network();
 
     bool duplicate_ = false;
+    // Said once: the wrapper lives the whole run, so this is one line per run of the game.
+    bool toldNoNetwork_ = false;
+    bool toldNoInterstitialUnits_ = false;
 };
 
 // A rewarded-video callback to an operation of the requester: it runs only while the requester lives,

@@ -1,4 +1,6 @@
 // The trailhaul program.
+#include <signal.h>
+
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -7,6 +9,9 @@
 #include "app/program.h"
 
 int main(int argc, char** argv) {
+    // A file size limit (ulimit -f) would otherwise kill the game mid-write; ignored, the write fails
+    // with EFBIG and the saved-progress store reports it like a full disk.
+    signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -291,7 +291,7 @@ TEST_F(AdNetworkTest, BannerIsVisibleWhenShownWithALoadedAd) {
     EXPECT_FALSE(ads.bannerVisible());
 }
 
-TEST_F(AdNetworkTest, CountsLoadsAndKeepsEveryRequest) {
+TEST_F(AdNetworkTest, CountsLoadsAndKeepsTheRequests) {
     EXPECT_EQ(ads.mediationConsent(), std::nullopt);
     ads.setMediationConsent(false);
     ads.setPauseInBackground(true);
@@ -315,6 +315,19 @@ TEST_F(AdNetworkTest, CountsLoadsAndKeepsEveryRequest) {
     EXPECT_EQ(ads.requests()[2].unit, "unit-r");
     EXPECT_EQ(ads.mediationConsent(), std::optional<bool>(false));
     EXPECT_TRUE(ads.pauseInBackground());
+}
+
+TEST_F(AdNetworkTest, KeepsOnlyTheLatestRequestsButCountsEveryLoad) {
+    constexpr size_t kept = SimulatedAdNetwork::requestHistory;
+    auto interstitial = ads.createInterstitial("unit-i");
+    for (size_t i = 0; i < kept + 40; ++i) {
+        interstitial->loadAd(AdRequestBuilder().addKeyword("load" + std::to_string(i)).build());
+        frames(30);
+    }
+    EXPECT_EQ(ads.loads(), static_cast<int>(kept + 40));
+    ASSERT_EQ(ads.requests().size(), kept);
+    EXPECT_EQ(ads.requests().front().request.keywords, std::vector<std::string>{"load40"});
+    EXPECT_EQ(ads.requests().back().request.keywords, std::vector<std::string>{"load" + std::to_string(kept + 39)});
 }
 
 TEST_F(AdNetworkTest, APendingResultKeepsADroppedAdAlive) {

@@ -4,6 +4,7 @@
 // ads_* scenarios.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <optional>
@@ -202,7 +203,10 @@ TEST(AdWrapper, AnEmptyUnitListTurnsInterstitialsOffWithOneLine) {
     w.wrapper().LoadInterstitial();
     w.wrapper().LoadInterstitial(5);
     EXPECT_EQ(w.network.interstitialsShown(), 0);
-    EXPECT_TRUE(w.logged("no interstitial units are set"));
+    const std::vector<std::string> errors = w.errors();
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::string& e) { return e.find("no interstitial units are set") != std::string::npos; }),
+              1);
 }
 
 TEST(AdWrapper, ARewardedRequestGoesWhereThePlayerIs) {

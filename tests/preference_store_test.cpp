@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -407,6 +409,8 @@ TEST_F(PreferenceStoreTest, FailedWriteIsLoggedAndKeptForThisRun) {
     struct Report {
         int errorLines;
         bool errorsNameKeys;
+        bool errorsSayNoRoom;
+        int failedWrites;
         int32_t ticket;
         float speed;
     };
@@ -424,9 +428,15 @@ TEST_F(PreferenceStoreTest, FailedWriteIsLoggedAndKeptForThisRun) {
         store.setInt("ticket", 77);
         store.setFloat("speed", 42.25f);
         std::vector<std::string> errors = errorsSince(serial);
+        auto allSay = [&](const char* text) {
+            return std::all_of(errors.begin(), errors.end(),
+                               [text](const std::string& e) { return e.find(text) != std::string::npos; });
+        };
         Report report{static_cast<int>(errors.size()),
                       errors.size() == 2 && errors[0].find("ticket") != std::string::npos &&
                           errors[1].find("speed") != std::string::npos,
+                      allSay("no room left to save it (the file size limit is reached)"),
+                      store.failedWrites(),
                       store.getInt("ticket"), store.getFloat("speed")};
         bool sent = write(fds[1], &report, sizeof report) == static_cast<ssize_t>(sizeof report);
         _exit(sent ? 0 : 1);
@@ -440,6 +450,8 @@ TEST_F(PreferenceStoreTest, FailedWriteIsLoggedAndKeptForThisRun) {
     ASSERT_TRUE(received);
     EXPECT_EQ(report.errorLines, 2);
     EXPECT_TRUE(report.errorsNameKeys);
+    EXPECT_TRUE(report.errorsSayNoRoom);
+    EXPECT_EQ(report.failedWrites, 2);
     EXPECT_EQ(report.ticket, 77);
     EXPECT_EQ(report.speed, 42.25f);
 
@@ -449,6 +461,222 @@ TEST_F(PreferenceStoreTest, FailedWriteIsLoggedAndKeptForThisRun) {
     EXPECT_FALSE(reopened.hasKey("ticket"));  // the failure was real: nothing reached the file
     EXPECT_TRUE(errorsSince(serial).empty());
 }
+
+// The game itself under a file size limit (ulimit -f): the limit must cost writes, never the process.
+TEST_F(PreferenceStoreTest, GameUnderAFileSizeLimitReportsFailedWritesAndPlaysOn) {
+    constexpr int keys = 30;
+    const fs::path script = dir_ / "writes.script";
+    {
+        std::ofstream out(script);
+        for (int i = 0; i < keys; ++i) out << "pref int \"" << numberedKey("k", i) << "\" " << i + 1 << "\n";
+    }
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(fds[1], STDERR_FILENO);
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        signal(SIGXFSZ, SIG_DFL);  // as a shell starts the game: the default kills
+        // Room for the store, its -shm and a few commits, not for thirty.
+        rlimit limit{40000, 40000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        execl(TRAILHAUL_BINARY, TRAILHAUL_BINARY, "--headless", "--script", script.c_str(), "--prefs", path_.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        output.append(buffer, static_cast<size_t>(got));
+    }
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status) << "\n" << output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_THAT(output, HasSubstr("no room left to save it (the file size limit is reached)"));
+
+    // Every write the game did not report as failed is on disk, and the file is sound.
+    size_t serial = Log::get().nextSerial();
+    PreferenceStore reopened(path_.string());
+    EXPECT_TRUE(errorsSince(serial).empty());
+    EXPECT_TRUE(keptFiles().empty());
+    int failed = 0;
+    for (int i = 0; i < keys; ++i) {
+        const std::string key = numberedKey("k", i);
+        bool reported = output.find("preference '" + key + "'") != std::string::npos;
+        failed += reported;
+        EXPECT_EQ(reopened.hasKey(key), !reported) << key;
+        if (!reported) {
+            EXPECT_EQ(reopened.getInt(key), i + 1) << key;
+        }
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_LT(failed, keys);
+}
+
+// Stores in places this process may read but not write, each set up by `make` before the folder and
+// files are made read-only as the case says.
+struct ReadOnlyCase {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    bool folderReadOnly;
+    bool fileReadOnly;
+    bool progressReadable;  // false: cannot be read either, and is still left exactly as it is
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* out) { *out << c.name; }
+
+void makeSoundStore(const fs::path& path) {
+    PreferenceStore store(path.string());
+    store.setInt("coins", 12);
+    store.setFloat("odometer", 1520.5f);
+}
+
+// The writes stay in the -wal, as when the game was killed: the newest progress is only there.
+void makeSoundStoreLeftByACrash(const fs::path& path) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PreferenceStore store(path.string());
+        store.setInt("coins", 12);
+        store.setFloat("odometer", 1520.5f);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_GT(fs::file_size(path.string() + "-wal"), 0u);
+}
+
+void makeCrashLeftWalWithoutShm(const fs::path& path) {
+    makeSoundStoreLeftByACrash(path);
+    fs::remove(path.string() + "-shm");
+}
+
+void makeDamagedStore(const fs::path& path) { writeBytes(path, randomBytes(8192, 5)); }
+
+// The store's files, by name, with their bytes (the -shm, an index SQLite may refresh, by name only).
+std::map<std::string, std::string> folderContents(const fs::path& dir) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        std::string name = entry.path().filename().string();
+        contents[name] = name.ends_with("-shm") ? "" : readBytes(entry.path());
+    }
+    return contents;
+}
+
+class ReadOnlyStoreTest : public PreferenceStoreTest, public ::testing::WithParamInterface<ReadOnlyCase> {
+protected:
+    void TearDown() override {
+        fs::permissions(dir_, fs::perms::owner_all);  // so the fixture can remove it
+        PreferenceStoreTest::TearDown();
+    }
+};
+
+// Root may write anywhere, so as root the store is opened by a child that has given up root first.
+TEST_P(ReadOnlyStoreTest, IsReadAndLeftExactlyAsItWas) {
+    const ReadOnlyCase& c = GetParam();
+    c.make(path_);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const auto before = folderContents(dir_);
+    const fs::perms fileMode = c.fileReadOnly ? fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read
+                                              : fs::perms::all;
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::permissions(entry.path(), fileMode);
+    fs::permissions(dir_, c.folderReadOnly ? fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec
+                                           : fs::perms::all);
+
+    struct Report {
+        char skipped[96];
+        int openLines;
+        bool lineNamesPath;
+        bool lineSaysNotSaved;
+        bool saving;
+        bool hadCoins;
+        int32_t coins;
+        float odometer;
+        int linesAfterWrites;
+        int failedWrites;
+        int32_t coinsInMemory;
+    };
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        Report report{};
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            std::snprintf(report.skipped, sizeof report.skipped, "running as root without the right to drop it");
+        else if (access(dir_.c_str(), X_OK) != 0)
+            std::snprintf(report.skipped, sizeof report.skipped, "the temporary folder is out of an ordinary user's reach");
+        if (!report.skipped[0]) {
+            size_t serial = Log::get().nextSerial();
+            PreferenceStore store(path_.string());
+            std::vector<std::string> lines = errorsSince(serial);
+            report.openLines = static_cast<int>(lines.size());
+            report.lineNamesPath = !lines.empty() && lines[0].find(path_.string()) != std::string::npos;
+            report.lineSaysNotSaved = !lines.empty() && lines[0].find("progress cannot be saved") != std::string::npos;
+            report.saving = store.saving();
+            report.hadCoins = store.hasKey("coins");
+            report.coins = store.getInt("coins");
+            report.odometer = store.getFloat("odometer");
+            store.setInt("coins", 99);
+            store.setFloat("odometer", 1.0f);
+            report.linesAfterWrites = static_cast<int>(errorsSince(serial).size());
+            report.failedWrites = store.failedWrites();
+            report.coinsInMemory = store.getInt("coins");
+        }
+        bool sent = write(fds[1], &report, sizeof report) == static_cast<ssize_t>(sizeof report);
+        _exit(sent ? 0 : 1);
+    }
+    close(fds[1]);
+    Report report{};
+    bool received = readExactly(fds[0], &report, sizeof report);
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(received) << "the child died";
+    if (report.skipped[0]) GTEST_SKIP() << report.skipped;
+
+    EXPECT_EQ(report.openLines, 1);
+    EXPECT_TRUE(report.lineNamesPath);
+    EXPECT_EQ(report.lineSaysNotSaved, c.progressReadable);
+    EXPECT_FALSE(report.saving);
+    EXPECT_EQ(report.hadCoins, c.progressReadable);
+    if (c.progressReadable) {
+        EXPECT_EQ(report.coins, 12);
+        EXPECT_EQ(report.odometer, 1520.5f);
+    }
+    EXPECT_EQ(report.linesAfterWrites, 1) << "the player is told once, not on every write";
+    EXPECT_EQ(report.failedWrites, 2);
+    EXPECT_EQ(report.coinsInMemory, 99);  // the run goes on with what it was given
+
+    fs::permissions(dir_, fs::perms::owner_all);
+    EXPECT_EQ(folderContents(dir_), before) << "a file was added, moved or changed";
+    if (c.progressReadable) {
+        PreferenceStore reopened(path_.string());
+        EXPECT_EQ(reopened.getInt("coins"), 12);
+        EXPECT_EQ(reopened.getFloat("odometer"), 1520.5f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ReadOnlyStoreTest,
+    ::testing::Values(ReadOnlyCase{"ReadOnlyFolder", makeSoundStore, true, false, true},
+                      ReadOnlyCase{"ReadOnlyFile", makeSoundStore, false, true, true},
+                      ReadOnlyCase{"ReadOnlyFileAndFolder", makeSoundStore, true, true, true},
+                      ReadOnlyCase{"ReadOnlyFolderAfterACrash", makeSoundStoreLeftByACrash, true, false, true},
+                      ReadOnlyCase{"ReadOnlyFileAfterACrash", makeSoundStoreLeftByACrash, false, true, true},
+                      ReadOnlyCase{"ReadOnlyFolderWalWithoutShm", makeCrashLeftWalWithoutShm, true, true, false},
+                      ReadOnlyCase{"DamagedInReadOnlyFolder", makeDamagedStore, true, false, false}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PreferenceStoreTest, FolderAtThePathIsLeftAloneAndValuesLiveInMemory) {
     fs::create_directory(path_);

@@ -70,7 +70,7 @@ struct SimulatedAdNetwork::State {
     int interstitialsShown = 0, rewardedsShown = 0, loads = 0, initializations = 0;
     std::optional<bool> mediationConsent;
     bool pauseInBackground = false;
-    std::vector<AdLoadRecord> requests;
+    std::deque<AdLoadRecord> requests;  // the latest requestHistory
     std::vector<std::weak_ptr<AdCore>> ads;           // every ad made, in the order made
     std::vector<std::shared_ptr<AdCore>> onScreen;    // interstitial and rewarded ads showing, in show order
     std::shared_ptr<AdCore> lastClosedRewarded;       // for a reward that arrives after its close
@@ -248,6 +248,7 @@ void State::post(EventKind kind, std::shared_ptr<AdCore> ad, double delay, std::
 // The outcome is settled now, under the conditions of the moment; only its report waits.
 void State::requestLoad(AdCore& ad, const AdRequest& request) {
     ++loads;
+    if (requests.size() == requestHistory) requests.pop_front();
     requests.push_back({ad.kind(), ad.unit(), request});
     if (online && fill)
         post(EventKind::Loaded, ad.shared_from_this(), latency);
@@ -448,7 +449,7 @@ int SimulatedAdNetwork::initializations() const { return state_->initializations
 int SimulatedAdNetwork::showing() const { return static_cast<int>(state_->onScreen.size()); }
 std::optional<bool> SimulatedAdNetwork::mediationConsent() const { return state_->mediationConsent; }
 bool SimulatedAdNetwork::pauseInBackground() const { return state_->pauseInBackground; }
-const std::vector<AdLoadRecord>& SimulatedAdNetwork::requests() const { return state_->requests; }
+const std::deque<AdLoadRecord>& SimulatedAdNetwork::requests() const { return state_->requests; }
 std::thread::id SimulatedAdNetwork::lastRaisedOn() const { return state_->lastRaisedOn; }
 std::thread::id SimulatedAdNetwork::workerThread() const { return state_->worker.get_id(); }
 

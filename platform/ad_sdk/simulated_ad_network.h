@@ -3,8 +3,9 @@
 // It is online or offline (the game's network reachability follows it), has fill or not, and answers
 // every load after a latency of real time. Its events are raised on a worker thread of its own and
 // handed to the main thread, where deliverEvents() runs their handlers; nothing is ever reported from
-// inside a call. It counts what was loaded and shown and keeps every request, so scripts and tests can
-// see what the game asked for. No real network is contacted.
+// inside a call. It counts what was loaded and shown and keeps the latest requests, so scripts and tests
+// can see what the game asked for (only the latest: a long run must not grow with every load). No real
+// network is contacted.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -76,7 +77,9 @@ public:
     int showing() const;          // ads on screen now (banners not counted)
     std::optional<bool> mediationConsent() const;  // none until the game sets it
     bool pauseInBackground() const;
-    const std::vector<AdLoadRecord>& requests() const;
+    // The latest load requests, oldest first: at most requestHistory of them.
+    static constexpr size_t requestHistory = 256;
+    const std::deque<AdLoadRecord>& requests() const;
     // Thread that raised the most recently delivered event (the worker's, never the main thread's).
     std::thread::id lastRaisedOn() const;
     std::thread::id workerThread() const;

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <limits>
 #include <pwd.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -68,6 +70,7 @@ struct Verdict {
 
 struct Attempt {
     Verdict verdict;
+    bool readOnly = false;  // opened for reading only: nothing is checked or changed for writes
     SqliteDatabase db;
     SqliteStatement upsert;
     SqliteStatement deleteAll;
@@ -231,7 +234,8 @@ Verdict loadValues(sqlite3* db, const std::string& path, Values& values) {
     return {};
 }
 
-// Everything after the file is open: checks, then (only for a sound file) set-up and loading.
+// Everything after the file is open: checks, then (only for a sound file) set-up and loading. A file
+// opened read-only is only read: an empty one stays without a table and loads nothing.
 Verdict checkAndLoad(Attempt& attempt, const std::string& path) {
     sqlite3* db = attempt.db.get();
     Verdict verdict = checkIntegrity(db, path);
@@ -241,6 +245,7 @@ Verdict checkAndLoad(Attempt& attempt, const std::string& path) {
     int rc = inspectSchema(db, schema);
     if (rc != SQLITE_OK) return sqliteFailure(rc, db, path);
     if (schema == Schema::Foreign) return {Outcome::Damaged, "it holds no preference table of this game"};
+    if (attempt.readOnly) return schema == Schema::Empty ? Verdict{} : loadValues(db, path, attempt.values);
 
     rc = prepareForWrites(db, path, schema);
     if (rc != SQLITE_OK) return sqliteFailure(rc, db, path);
@@ -261,12 +266,70 @@ Attempt attemptOpen(const std::string& path) {
         attempt.verdict = sqliteFailure(rc, raw, path);
         return attempt;
     }
+    // SQLite quietly falls back to reading a file it may not write.
+    attempt.readOnly = sqlite3_db_readonly(raw, "main") == 1;
     // Closing would otherwise checkpoint a damaged file's -wal into it; switched back on once sound.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(raw, busyTimeoutMs);
     attempt.verdict = checkAndLoad(attempt, path);
     if (attempt.verdict.outcome == Outcome::Ready) sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return attempt;
+}
+
+std::string fileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
+bool holdsNothing(const std::string& path) {
+    std::error_code ec;
+    return !pathExists(path) || (isRegularFile(path) && fs::file_size(path, ec) == 0 && !ec);
+}
+
+// Reads the file at `path` without writing anything next to it. A WAL store normally needs its -wal
+// and -shm made beside it, which a read-only folder refuses; with no -wal content the file alone is
+// the whole store, so it is read as immutable. A -wal with content must be read with the file (it
+// holds the latest writes), which works as long as its -shm is there too.
+Attempt attemptReadOnly(const std::string& path) {
+    Attempt attempt;
+    attempt.readOnly = true;
+    std::string uri = fileUri(path) + "?mode=ro";
+    if (holdsNothing(path + "-wal")) uri += "&immutable=1";
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    attempt.db.reset(raw);
+    if (rc != SQLITE_OK) {
+        attempt.verdict = sqliteFailure(rc, raw, path);
+        return attempt;
+    }
+    sqlite3_busy_timeout(raw, busyTimeoutMs);
+    attempt.verdict = checkAndLoad(attempt, path);
+    // A -wal whose -shm cannot be made says nothing against the file.
+    if (attempt.verdict.outcome == Outcome::Damaged && (sqlite3_extended_errcode(raw) & 0xff) == SQLITE_CANTOPEN)
+        attempt.verdict.outcome = Outcome::Unavailable;
+    return attempt;
+}
+
+// Why this process could not write the store file at `path` or make its -wal and -shm beside it;
+// empty when it can (or when there is no file yet, which the read-write open reports on its own).
+std::string whyNotWritable(const std::string& path) {
+    if (!isRegularFile(path)) return {};
+    auto refusal = [](const char* what, int error) {
+        return std::string(what) + (error == EROFS ? " is on a read-only disk" : " is read-only");
+    };
+    if (access(path.c_str(), W_OK) != 0) return refusal("the file", errno);
+    fs::path folder = fs::path(path).parent_path();
+    if (access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0) return refusal("its folder", errno);
+    return {};
 }
 
 // Renames without ever replacing an existing file. Falls back to link-and-unlink where the file
@@ -324,6 +387,33 @@ KeptAside keepAside(const std::string& path) {
     return result;
 }
 
+// Room a commit may still need: a few WAL frames, with ample margin.
+constexpr uintmax_t commitRoom = 1 << 20;
+
+// Why a write failed. One that found no room reads the same whatever refused it (a full disk, a quota
+// or a file size limit); SQLite reports the last two as a bare I/O error, so the limits are looked at.
+std::string writeFailure(sqlite3* db, const std::string& path) {
+    const std::string noRoom = "no room left to save it";
+    int rc = sqlite3_extended_errcode(db);
+    if ((rc & 0xff) == SQLITE_FULL) return noRoom + " (the disk is full)";
+    if (rc == SQLITE_IOERR_WRITE || rc == SQLITE_IOERR_TRUNCATE || rc == SQLITE_IOERR_FSYNC) {
+        rlimit limit{};
+        if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+            for (const std::string& file : {path, path + "-wal"}) {
+                std::error_code ec;
+                uintmax_t size = fs::file_size(file, ec);
+                if (!ec && size + commitRoom > limit.rlim_cur) return noRoom + " (the file size limit is reached)";
+            }
+        }
+        struct statvfs disk {};
+        std::string folder = fs::path(path).parent_path().string();
+        if (statvfs(folder.empty() ? "." : folder.c_str(), &disk) == 0 &&
+            static_cast<uintmax_t>(disk.f_bavail) * disk.f_frsize < commitRoom)
+            return noRoom + " (the disk is full)";
+    }
+    return sqlite3_errmsg(db);
+}
+
 void logNotSaved(const std::string& key, const std::string& path, const std::string& why) {
     logError("could not save preference '" + key + "' to " + path + ": " + why + "; keeping it for this run only");
 }
@@ -347,13 +437,23 @@ void PreferenceStore::open() {
     if (!folder.empty()) fs::create_directories(folder, ec);
 
     const std::string memoryOnly = "; progress is kept in memory for this run only";
-    Attempt attempt = attemptOpen(path_);
+    // A store this process may not write is only read: it is the player's progress all the same, and
+    // never taken for a damaged one (it could be neither moved aside nor replaced anyway).
+    std::string notWritable = whyNotWritable(path_);
+    Attempt attempt = notWritable.empty() ? attemptOpen(path_) : attemptReadOnly(path_);
+    if (!notWritable.empty() && attempt.verdict.outcome == Outcome::Unavailable) {
+        logError("could not read preference store " + path_ + " (" + notWritable + "): " + attempt.verdict.problem +
+                 memoryOnly);
+        readOnly_ = true;
+        return;
+    }
     if (attempt.verdict.outcome == Outcome::Damaged) {
         const std::string damage = "preference store " + path_ + " is damaged (" + attempt.verdict.problem + ")";
         attempt = Attempt{};  // closes the damaged file before it is moved
         KeptAside kept = keepAside(path_);
         if (!kept.ok) {
             logError(damage + " and could not be moved aside: " + kept.problem + memoryOnly);
+            readOnly_ = !notWritable.empty();  // in a place it cannot write, that one line says it all
             return;
         }
         attempt = attemptOpen(path_);
@@ -368,6 +468,14 @@ void PreferenceStore::open() {
         return;
     }
     values_ = std::move(attempt.values);
+    if (attempt.readOnly) {
+        // Told once: every write of the run would fail the same way.
+        logError("preference store " + path_ + " can be read but not written (" +
+                 (notWritable.empty() ? std::string("the file is read-only") : notWritable) +
+                 "); this run's progress cannot be saved");
+        readOnly_ = true;
+        return;
+    }
     db_ = std::move(attempt.db);
     upsert_ = std::move(attempt.upsert);
     deleteAll_ = std::move(attempt.deleteAll);
@@ -395,7 +503,12 @@ void PreferenceStore::setFloat(const std::string& key, float value) { write(key,
 
 void PreferenceStore::write(const std::string& key, Value value) {
     values_[key] = value;
+    if (readOnly_) {
+        ++failedWrites_;  // the player was told when the store opened
+        return;
+    }
     if (!upsert_) {
+        ++failedWrites_;
         logNotSaved(key, path_, "no store is open");
         return;
     }
@@ -409,30 +522,44 @@ void PreferenceStore::write(const std::string& key, Value value) {
         if (std::isnan(real)) {
             // SQLite turns NaN into NULL, so there is nothing faithful to store.
             sqlite3_clear_bindings(statement);
+            ++failedWrites_;
             logNotSaved(key, path_, "the value is not a number");
             return;
         }
         sqlite3_bind_text(statement, 2, floatKind, -1, SQLITE_STATIC);
         sqlite3_bind_double(statement, 3, static_cast<double>(real));
     }
-    int rc = sqlite3_step(statement);
-    if (rc != SQLITE_DONE) logNotSaved(key, path_, sqlite3_errmsg(db_.get()));
+    if (sqlite3_step(statement) != SQLITE_DONE) {
+        ++failedWrites_;
+        logNotSaved(key, path_, writeFailure(db_.get(), path_));
+    }
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
 }
 
 void PreferenceStore::clear() {
     values_.clear();
+    if (readOnly_) {
+        ++failedWrites_;
+        return;
+    }
     if (!deleteAll_) {
+        ++failedWrites_;
         logError("could not clear preference store " + path_ + ": no store is open");
         return;
     }
-    int rc = sqlite3_step(deleteAll_.get());
-    if (rc != SQLITE_DONE) logError("could not clear preference store " + path_ + ": " + sqlite3_errmsg(db_.get()));
+    if (sqlite3_step(deleteAll_.get()) != SQLITE_DONE) {
+        ++failedWrites_;
+        logError("could not clear preference store " + path_ + ": " + writeFailure(db_.get(), path_));
+    }
     sqlite3_reset(deleteAll_.get());
 }
 
 const std::string& PreferenceStore::path() const { return path_; }
+
+bool PreferenceStore::saving() const { return !readOnly_ && upsert_ != nullptr; }
+
+int PreferenceStore::failedWrites() const { return failedWrites_; }
 
 std::string PreferenceStore::defaultPath() {
     // Relative XDG_DATA_HOME values are to be ignored, like unset ones.

@@ -4,7 +4,9 @@
 // Reads come from an in-memory copy; every write goes straight through to the file as its own
 // durable transaction, so a crash or a killed process never loses a write that had returned.
 // A damaged or foreign file is kept aside for inspection and replaced by a new empty store, so a
-// bad file costs the player their progress but never stops the game from starting.
+// bad file costs the player their progress but never stops the game from starting. A sound file this
+// process may not write (a read-only file or folder) is read and played, with one line saying the run's
+// progress cannot be saved.
 //
 // One store is used from one thread. Two stores (or processes) may open the same file; each sees
 // the other's writes only after reopening, since reads come from memory.
@@ -36,8 +38,10 @@ public:
     // is not a database, or fails a quick integrity check is moved aside together with its -wal and -shm
     // files under a new name that never overwrites anything (e.g. "prefs.sqlite.damaged-20261223-024955",
     // with "-2", "-3" appended if taken), one error line is logged naming both paths, and a new empty
-    // store is created at `path`. It never throws and never crashes for a bad file. If no store can be
-    // opened at all, values live in memory for this run and every write logs an error.
+    // store is created at `path`. It never throws and never crashes for a bad file. A sound file that
+    // cannot be written (read-only file or folder) is read as it is, never moved or changed: one error
+    // line says so and later writes stay in memory without a line each. If no store can be opened at
+    // all, values live in memory for this run and every write logs an error.
     explicit PreferenceStore(std::string path);
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
@@ -50,6 +54,8 @@ public:
     bool hasKey(const std::string& key) const;  // either type
     void clear();                               // removes every key
     const std::string& path() const;
+    bool saving() const;       // false when writes of this run cannot reach the file
+    int failedWrites() const;  // writes (and clears) of this run that did not reach the file
 
     // $XDG_DATA_HOME/trailhaul/prefs.sqlite, falling back to $HOME/.local/share/trailhaul/prefs.sqlite.
     static std::string defaultPath();
@@ -63,6 +69,8 @@ private:
 
     std::string path_;
     Values values_;
+    bool readOnly_ = false;  // the file is only read: writes stay in memory, the player told once
+    int failedWrites_ = 0;
     // The statements are declared after the database so they are finalized before it closes.
     // All three are empty when no store file could be opened.
     detail::SqliteDatabase db_;
