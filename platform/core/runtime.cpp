@@ -527,12 +527,18 @@ void Runtime::fileRoutine(uint32_t index) {
 
 void Runtime::resumeRoutine(uint32_t index) {
     Routine::Handle h = routines_[index].handle;
-    Component& owner = *routines_[index].owner;
     routines_[index].running = true;
     h.resume();
+    afterResume(index);
+}
+
+void Runtime::afterResume(uint32_t index) {
     // Routines started meanwhile may have moved the slots: reach this one by its index again.
-    routines_[index].running = false;
-    routines_[index].suspendedFrame = clock_.frameCount();
+    RoutineSlot& slot = routines_[index];
+    Routine::Handle h = slot.handle;
+    Component& owner = *slot.owner;
+    slot.running = false;
+    slot.suspendedFrame = clock_.frameCount();
     if (auto error = h.promise().error) runGuarded(owner, "routine", [&] { std::rethrow_exception(error); });
     if (routines_[index].finished || h.done() || h.promise().error) {
         h.destroy();
@@ -571,18 +577,33 @@ void Runtime::runRoutines() {
         std::sort(dueRoutines_.begin(), dueRoutines_.end(),
                   [](const RoutineEntry& a, const RoutineEntry& b) { return a.order < b.order; });
     for (const RoutineEntry entry : dueRoutines_) {
-        RoutineSlot& slot = routines_[entry.slot];
-        if (slot.generation != entry.generation || slot.finished) continue;  // stopped since it waited
-        if (slot.suspendedFrame >= frame) {
+        RoutineSlot* slot = &routines_[entry.slot];
+        if (slot->generation != entry.generation || slot->finished) continue;  // stopped since it waited
+        if (slot->suspendedFrame >= frame) {
             fileRoutine(entry.slot);  // waited in this very frame: its wait is over, so the next frame
             continue;
         }
-        if (!ObjectSlots::alive(slot.object)) {
-            slot.handle.destroy();
+        if (!ObjectSlots::alive(slot->object)) {
+            slot->handle.destroy();
             freeRoutineSlot(entry.slot);
             continue;
         }
-        resumeRoutine(entry.slot);
+        const Routine::Handle h = slot->handle;
+        slot->running = true;
+        h.resume();
+        // The common case, a routine that waits for the next frame again, is filed here; an error, an
+        // end or a timed wait goes the long way.
+        slot = &routines_[entry.slot];
+        const Routine::promise_type& promise = h.promise();
+        if (!slot->finished && !promise.error && promise.wait.kind == RoutineWait::Kind::NextFrame && !h.done())
+            [[likely]] {
+            slot->running = false;
+            slot->suspendedFrame = frame;
+            if (!nextFrameRoutines_.empty() && nextFrameRoutines_.back().order > entry.order) nextFrameSorted_ = false;
+            nextFrameRoutines_.push_back(entry);
+            continue;
+        }
+        afterResume(entry.slot);
     }
 }
 

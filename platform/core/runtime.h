@@ -158,6 +158,7 @@ private:
     void freeRoutineSlot(uint32_t index);
     // Runs the routine in `index` to its next wait, then files it by that wait (or frees it when it ended).
     void resumeRoutine(uint32_t index);
+    void afterResume(uint32_t index);
     void fileRoutine(uint32_t index);
     void dropStaleTimedWaits();
     void runInvokes();
