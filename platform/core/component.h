@@ -9,6 +9,7 @@
 // class: it registers the type's fields and operations (and the records and enumerations only it uses)
 // with the reflection registry. Its subsystem's list (`*_types.cpp`) calls it.
 #include <cstddef>
+#include <new>
 #include <string>
 #include <typeinfo>
 
@@ -47,6 +48,13 @@ public:
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
+
+    // Components of every type come from their own blocks (platform/core/component_memory.h); the virtual
+    // destructor hands the real size back.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* block, std::size_t size);
+    static void operator delete(void* block, std::size_t, std::align_val_t align) { ::operator delete(block, align); }
 
     virtual void onCreate() {}
     virtual void onEnable() {}

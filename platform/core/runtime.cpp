@@ -407,7 +407,7 @@ void Runtime::runCallbacks(Phase phase, const Call& call, const char* name) {
     const uint64_t version = listsVersion_;
     const size_t n = list.size();
     // Components are spread through the heap: ask for the ones a few calls ahead while this one runs.
-    constexpr size_t kAhead = 8;
+    constexpr size_t kAhead = 16;
     for (size_t i = 0; i < n; ++i) {
         if (i + kAhead < n) __builtin_prefetch(list[i + kAhead].component);
         const CallbackEntry& e = list[i];
