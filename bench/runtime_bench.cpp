@@ -6,6 +6,7 @@
 #include <coroutine>
 #include <filesystem>
 #include <random>
+#include <type_traits>
 
 #include "app/game_types.h"
 #include "platform/core/log.h"
@@ -206,6 +207,38 @@ void BM_RawCoroutineResume(benchmark::State& state) {
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RawCoroutineResume)->Unit(benchmark::kMicrosecond);
+
+// What a pulsing sign does every frame: four look-ups on an object of three components, three of them
+// misses that scan every component. By type number, and the same scan by dynamic_cast beside it (the
+// way look-ups went before: a failed cast compares the classes' names as strings).
+void BM_ComponentLookup(benchmark::State& state) {
+    registerBenchTypes();
+    Scene scene("Lookup");
+    SceneObject& o = scene.create("Sign");
+    o.addComponent<Holder>();
+    o.addComponent<Holder>();
+    o.addComponent<Ticker>();
+    const bool byCast = state.range(0) != 0;
+    auto byCastLookup = [&]<class T>(std::type_identity<T>) -> T* {
+        for (auto& c : o.components())
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    };
+    for (auto _ : state) {
+        if (byCast) {
+            benchmark::DoNotOptimize(byCastLookup(std::type_identity<Looper>{}));
+            benchmark::DoNotOptimize(byCastLookup(std::type_identity<Looper>{}));
+            benchmark::DoNotOptimize(byCastLookup(std::type_identity<Looper>{}));
+            benchmark::DoNotOptimize(byCastLookup(std::type_identity<Ticker>{}));
+        } else {
+            benchmark::DoNotOptimize(o.getComponent<Looper>());
+            benchmark::DoNotOptimize(o.getComponent<Looper>());
+            benchmark::DoNotOptimize(o.getComponent<Looper>());
+            benchmark::DoNotOptimize(o.getComponent<Ticker>());
+        }
+    }
+}
+BENCHMARK(BM_ComponentLookup)->ArgName("by_cast")->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 void BM_EmptyFrame(benchmark::State& state) {
     registerBenchTypes();

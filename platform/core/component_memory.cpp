@@ -5,8 +5,24 @@
 #include <new>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TRAILHAUL_COMPONENT_BLOCKS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRAILHAUL_COMPONENT_BLOCKS 0
+#endif
+#endif
+#ifndef TRAILHAUL_COMPONENT_BLOCKS
+#define TRAILHAUL_COMPONENT_BLOCKS 1
+#endif
+
 namespace th::component_memory {
 
+#if !TRAILHAUL_COMPONENT_BLOCKS
+// The address sanitizer must see every component block on its own to catch a use after destruction.
+void* allocate(std::size_t size) { return ::operator new(size); }
+void release(void* block, std::size_t) { ::operator delete(block); }
+#else
 namespace {
 
 constexpr std::size_t kGrain = 16;          // every block is aligned like a plain new
@@ -40,11 +56,6 @@ std::size_t classOf(std::size_t size) { return (size + kGrain - 1) / kGrain - 1;
 
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer must see every component block on its own to catch a use after destruction.
-void* allocate(std::size_t size) { return ::operator new(size); }
-void release(void* block, std::size_t) { ::operator delete(block); }
-#else
 void* allocate(std::size_t size) {
     if (size == 0 || size > kLargest) return ::operator new(size);
     const std::size_t rounded = (classOf(size) + 1) * kGrain;

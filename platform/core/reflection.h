@@ -180,7 +180,15 @@ const TypeDesc& componentRefDesc() {
         };
         d.refComponent = [](const void* r) -> Component* { return static_cast<const Ref<T>*>(r)->get(); };
         d.assignComponent = [](void* r, Component* c) -> bool {
-            T* t = dynamic_cast<T*>(c);
+            T* t = nullptr;
+            if constexpr (std::is_base_of_v<Component, T>) {
+                if (const ComponentType* type = componentTypeOf<T>(); type && c)
+                    t = c->type().isA(*type) ? static_cast<T*>(c) : nullptr;
+                else
+                    t = dynamic_cast<T*>(c);
+            } else {
+                t = dynamic_cast<T*>(c);
+            }
             if (c && !t) return false;
             static_cast<Ref<T>*>(r)->assign(t);
             return true;
