@@ -24,6 +24,7 @@ void registerTestTypes() {
     registerPhysicsTestTypes();
     registerPointerInputTestTypes();
     registerProgramTestTypes();
+    registerFrameOrderTestTypes();
     registerReflectionTestTypes();
     registerRuntimeLifecycleTestTypes();
     registerSceneFileTestTypes();

@@ -1,10 +1,15 @@
 #include "platform/core/component.h"
 
+#include "platform/core/component_memory.h"
+
 #include "platform/core/reflection.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
 
 namespace th {
+
+void* Component::operator new(std::size_t size) { return component_memory::allocate(size); }
+void Component::operator delete(void* block, std::size_t size) { component_memory::release(block, size); }
 
 const std::string& Component::typeName() const { return type_->name; }
 

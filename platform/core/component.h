@@ -8,7 +8,10 @@
 // Each component type declares `static void registerType();` and defines it in its own .cpp, beside the
 // class: it registers the type's fields and operations (and the records and enumerations only it uses)
 // with the reflection registry. Its subsystem's list (`*_types.cpp`) calls it.
+#include <cstddef>
+#include <new>
 #include <string>
+#include <typeinfo>
 
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
@@ -21,12 +24,37 @@ class Runtime;
 class SceneObject;
 struct ComponentType;
 
+// The registered type of a C++ class, or nullptr when it is not registered.
+const ComponentType* findComponentType(const std::type_info& type);
+size_t componentTypeCount();
+
+// The registered type of T, looked up once (again only when more types have registered since).
+template <class T>
+const ComponentType* componentTypeOf() {
+    static const ComponentType* type = nullptr;
+    static size_t seen = 0;
+    if (!type) {
+        if (const size_t n = componentTypeCount(); n != seen) {
+            seen = n;
+            type = findComponentType(typeid(T));
+        }
+    }
+    return type;
+}
+
 class Component {
 public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
+
+    // Components of every type come from their own blocks (platform/core/component_memory.h); the virtual
+    // destructor hands the real size back.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* block, std::size_t size);
+    static void operator delete(void* block, std::size_t, std::align_val_t align) { ::operator delete(block, align); }
 
     virtual void onCreate() {}
     virtual void onEnable() {}

@@ -2,22 +2,12 @@
 
 namespace th {
 
-std::vector<ObjectSlots::Slot>& ObjectSlots::slots() {
-    static std::vector<Slot> s;
-    return s;
-}
-
-std::vector<uint32_t>& ObjectSlots::freeList() {
-    static std::vector<uint32_t> f;
-    return f;
-}
-
 ObjectId ObjectSlots::allocate(SceneObject* object) {
-    auto& s = slots();
+    auto& s = slots_;
     uint32_t index;
-    if (!freeList().empty()) {
-        index = freeList().back();
-        freeList().pop_back();
+    if (!freeList_.empty()) {
+        index = freeList_.back();
+        freeList_.pop_back();
     } else {
         index = static_cast<uint32_t>(s.size());
         s.push_back({});
@@ -28,10 +18,10 @@ ObjectId ObjectSlots::allocate(SceneObject* object) {
 
 void ObjectSlots::release(ObjectId id) {
     if (!alive(id)) return;
-    auto& slot = slots()[id.index];
+    auto& slot = slots_[id.index];
     slot.object = nullptr;
     if (++slot.generation == 0) slot.generation = 1;
-    freeList().push_back(id.index);
+    freeList_.push_back(id.index);
 }
 
 }  // namespace th

@@ -20,17 +20,19 @@ public:
     static ObjectId allocate(SceneObject* object);
     static void release(ObjectId id);
     static bool alive(ObjectId id) {
-        return id.generation != 0 && id.index < slots().size() && slots()[id.index].generation == id.generation;
+        return id.generation != 0 && id.index < slots_.size() && slots_[id.index].generation == id.generation;
     }
-    static SceneObject* get(ObjectId id) { return alive(id) ? slots()[id.index].object : nullptr; }
+    static SceneObject* get(ObjectId id) { return alive(id) ? slots_[id.index].object : nullptr; }
 
 private:
     struct Slot {
         uint32_t generation = 1;
         SceneObject* object = nullptr;
     };
-    static std::vector<Slot>& slots();
-    static std::vector<uint32_t>& freeList();
+    // Inline, so every liveness test is a bounds check and a compare; constant-initialised, so objects
+    // made while other statics start up find them ready.
+    static inline std::vector<Slot> slots_;
+    static inline std::vector<uint32_t> freeList_;
 };
 
 }  // namespace th

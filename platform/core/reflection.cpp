@@ -58,12 +58,6 @@ const ComponentType* ComponentType::namedValuesOwner() const {
     return nullptr;
 }
 
-bool ComponentType::isA(const ComponentType& other) const {
-    for (const ComponentType* t = this; t; t = t->base)
-        if (t == &other) return true;
-    return false;
-}
-
 void ComponentType::forEachField(const std::function<void(const FieldDesc&)>& fn) const {
     if (base) base->forEachField(fn);
     for (auto& f : fields) fn(f);
@@ -126,8 +120,27 @@ ComponentType& TypeRegistry::addComponent(std::string name, std::type_index type
     byName_[ref.name] = &ref;
     byType_[type] = &ref;
     components_.push_back(std::move(t));
+    numberTypeTree();
     return ref;
 }
+
+// A few hundred types register once at start-up; numbering the whole tree again each time is cheap and
+// keeps every isA two compares.
+void TypeRegistry::numberTypeTree() {
+    std::unordered_map<const ComponentType*, std::vector<ComponentType*>> children;
+    for (auto& t : components_)
+        if (t->base) children[t->base].push_back(t.get());
+    uint32_t next = 0;
+    auto number = [&](auto& self, ComponentType& t) -> void {
+        t.treeFirst = next++;
+        for (ComponentType* child : children[&t]) self(self, *child);
+        t.treeEnd = next;
+    };
+    number(number, *components_.front());
+}
+
+const ComponentType* findComponentType(const std::type_info& type) { return TypeRegistry::get().find(std::type_index(type)); }
+size_t componentTypeCount() { return TypeRegistry::get().componentTypes().size(); }
 
 TypeDesc& TypeRegistry::addRecord(std::string name, std::type_index type) {
     if (records_.count(type)) throw std::logic_error("record registered twice: " + name);

@@ -89,6 +89,9 @@ struct ComponentType {
     std::string name;
     std::type_index type = typeid(void);
     const ComponentType* base = nullptr;
+    // The type's place in the tree of registered types, numbered in pre-order: this type and every type
+    // deriving from it hold the numbers [treeFirst, treeEnd). Renumbered as types register.
+    uint32_t treeFirst = 0, treeEnd = 1;
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
     bool (*isInstance)(const Component*) = nullptr;
     // Which per-step callbacks the type overrides, so the frame loop visits only those components.
@@ -109,7 +112,7 @@ struct ComponentType {
     const OpDesc* findOp(std::string_view name, size_t argCount) const;
     // The nearest getNamed / setNamed along the base types, or empty.
     const ComponentType* namedValuesOwner() const;
-    bool isA(const ComponentType& other) const;
+    bool isA(const ComponentType& other) const { return other.treeFirst <= treeFirst && treeFirst < other.treeEnd; }
     // Fields of the base types first, then this type's own.
     void forEachField(const std::function<void(const FieldDesc&)>& fn) const;
 };
@@ -130,6 +133,7 @@ public:
 
 private:
     TypeRegistry();
+    void numberTypeTree();
     std::vector<std::unique_ptr<ComponentType>> components_;
     std::unordered_map<std::string, ComponentType*> byName_;
     std::unordered_map<std::type_index, ComponentType*> byType_;
@@ -176,7 +180,15 @@ const TypeDesc& componentRefDesc() {
         };
         d.refComponent = [](const void* r) -> Component* { return static_cast<const Ref<T>*>(r)->get(); };
         d.assignComponent = [](void* r, Component* c) -> bool {
-            T* t = dynamic_cast<T*>(c);
+            T* t = nullptr;
+            if constexpr (std::is_base_of_v<Component, T>) {
+                if (const ComponentType* type = componentTypeOf<T>(); type && c)
+                    t = c->type().isA(*type) ? static_cast<T*>(c) : nullptr;
+                else
+                    t = dynamic_cast<T*>(c);
+            } else {
+                t = dynamic_cast<T*>(c);
+            }
             if (c && !t) return false;
             static_cast<Ref<T>*>(r)->assign(t);
             return true;

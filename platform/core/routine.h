@@ -61,7 +61,13 @@ private:
 struct WaitAwaiter {
     RoutineWait wait;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = wait; }
+    // Field by field: copying the pair whole reads back, as one wide load, two narrower stores just made,
+    // which stalls every resume.
+    void await_suspend(Routine::Handle h) const noexcept {
+        RoutineWait& w = h.promise().wait;
+        w.kind = wait.kind;
+        w.until = wait.until;
+    }
     void await_resume() const noexcept {}
 };
 

@@ -25,15 +25,6 @@ constexpr int kMaxPhysicsStepsPerFrame = 10;
 double routineScaledNow() { return g_current ? g_current->clock().time() : 0.0; }
 double routineRealNow() { return g_current ? g_current->clock().realTime() : 0.0; }
 
-struct Runtime::RoutineSlot {
-    Routine::Handle handle;
-    Component* owner = nullptr;
-    ObjectId object;
-    uint64_t suspendedFrame = 0;
-    bool running = false;
-    bool finished = false;
-};
-
 struct Runtime::InvokeSlot {
     Component* owner = nullptr;
     ObjectId object;
@@ -55,7 +46,7 @@ Runtime::~Runtime() {
     for (auto& r : scene_->roots) teardownTree(*r);
     for (auto& r : survivors_->roots) teardownTree(*r);
     for (auto& slot : routines_)
-        if (!slot->finished && slot->handle) slot->handle.destroy();
+        if (!slot.finished && slot.handle) slot.handle.destroy();
     routines_.clear();
     scene_.reset();
     survivors_.reset();
@@ -202,11 +193,15 @@ void Runtime::teardownTree(SceneObject& object) {
 
 template <class Pred>
 void Runtime::stopWhere(Pred belongs, bool invokesToo) {
-    for (auto& slot : routines_) {
-        if (slot->finished || !belongs(*slot)) continue;
+    for (uint32_t i = 0; i < routines_.size(); ++i) {
+        RoutineSlot& slot = routines_[i];
+        if (slot.finished || !belongs(slot)) continue;
         // A routine that stops its own object is destroyed once it has suspended.
-        slot->finished = true;
-        if (!slot->running) slot->handle.destroy();
+        slot.finished = true;
+        if (!slot.running) {
+            slot.handle.destroy();
+            freeRoutineSlot(i);
+        }
     }
     if (!invokesToo) return;
     for (auto& s : invokes_)
@@ -402,15 +397,24 @@ void Runtime::rebuildCallbackLists() {
 template <class Call>
 void Runtime::runCallbacks(Phase phase, const Call& call, const char* name) {
     // The list is a snapshot in hierarchy order, rebuilt only when objects or components came, went or
-    // moved; callbacks may change all that, so each entry is checked before its call.
+    // moved. Every such change (a destruction, a deactivation, a component disabled) moves the structure
+    // version on before it returns, so while the version is the list's, each entry is still alive, enabled
+    // and active, and the pass touches nothing but the list and the components it calls. Once a callback
+    // changed something, every later entry is checked against its object before its call.
     if (listsVersion_ != structureVersion_) rebuildCallbackLists();
     std::vector<CallbackEntry> list;
     list.swap(callbackLists_[phase]);
     const uint64_t version = listsVersion_;
-    for (const CallbackEntry& e : list) {
-        if (!ObjectSlots::alive(e.object)) continue;
+    const size_t n = list.size();
+    // Components are spread through the heap: ask for the ones a few calls ahead while this one runs.
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(list[i + kAhead].component);
+        const CallbackEntry& e = list[i];
         Component& c = *e.component;
-        if (!c.enabledNow_ || !c.object_->activeInHierarchy_) continue;
+        if (structureVersion_ != version &&
+            (!ObjectSlots::alive(e.object) || !c.enabledNow_ || !c.object_->activeInHierarchy_))
+            continue;
         try {
             call(c);
         } catch (const MissingReference& err) {
@@ -450,41 +454,157 @@ void Runtime::runPhysics() {
     }
 }
 
+namespace {
+// Orders the timed waits as a min-heap: the earliest time first, then the earliest started.
+struct LaterWait {
+    template <class W>
+    bool operator()(const W& a, const W& b) const {
+        return a.until > b.until || (a.until == b.until && a.entry.order > b.entry.order);
+    }
+};
+}  // namespace
+
+uint32_t Runtime::newRoutineSlot() {
+    uint32_t index;
+    if (!freeRoutines_.empty()) {
+        index = freeRoutines_.back();
+        freeRoutines_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(routines_.size());
+        routines_.emplace_back();
+    }
+    RoutineSlot& slot = routines_[index];
+    slot.finished = false;
+    slot.order = ++routineOrder_;
+    return index;
+}
+
+void Runtime::freeRoutineSlot(uint32_t index) {
+    RoutineSlot& slot = routines_[index];
+    slot.handle = {};
+    slot.owner = nullptr;
+    slot.object = {};
+    slot.running = false;
+    slot.finished = true;
+    ++slot.generation;
+    freeRoutines_.push_back(index);
+    if (!slot.timed) return;
+    slot.timed = false;
+    // Its entry stays in the heap until its time comes; many routines stopped during long waits would
+    // leave the heaps mostly dead, so they are swept once the dead entries are the majority.
+    ++staleTimedWaits_;
+    if (staleTimedWaits_ > 64 && 2 * staleTimedWaits_ > scaledWaits_.size() + realWaits_.size()) dropStaleTimedWaits();
+}
+
+void Runtime::dropStaleTimedWaits() {
+    for (auto* heap : {&scaledWaits_, &realWaits_}) {
+        std::erase_if(*heap, [&](const TimedWait& w) { return routines_[w.entry.slot].generation != w.entry.generation; });
+        std::make_heap(heap->begin(), heap->end(), LaterWait{});
+    }
+    staleTimedWaits_ = 0;
+}
+
+void Runtime::fileRoutine(uint32_t index) {
+    RoutineSlot& slot = routines_[index];
+    const RoutineEntry entry{slot.order, index, slot.generation};
+    const RoutineWait& w = slot.handle.promise().wait;
+    std::vector<TimedWait>* heap = nullptr;
+    switch (w.kind) {
+        case RoutineWait::Kind::Scaled: heap = &scaledWaits_; break;
+        case RoutineWait::Kind::Real: heap = &realWaits_; break;
+        case RoutineWait::Kind::NextFrame:
+        case RoutineWait::Kind::None: break;
+    }
+    if (heap) {
+        slot.timed = true;
+        heap->push_back({w.until, entry});
+        std::push_heap(heap->begin(), heap->end(), LaterWait{});
+        return;
+    }
+    if (!nextFrameRoutines_.empty() && nextFrameRoutines_.back().order > entry.order) nextFrameSorted_ = false;
+    nextFrameRoutines_.push_back(entry);
+}
+
+void Runtime::resumeRoutine(uint32_t index) {
+    Routine::Handle h = routines_[index].handle;
+    routines_[index].running = true;
+    h.resume();
+    afterResume(index);
+}
+
+void Runtime::afterResume(uint32_t index) {
+    // Routines started meanwhile may have moved the slots: reach this one by its index again.
+    RoutineSlot& slot = routines_[index];
+    Routine::Handle h = slot.handle;
+    Component& owner = *slot.owner;
+    slot.running = false;
+    slot.suspendedFrame = clock_.frameCount();
+    if (auto error = h.promise().error) runGuarded(owner, "routine", [&] { std::rethrow_exception(error); });
+    if (routines_[index].finished || h.done() || h.promise().error) {
+        h.destroy();
+        freeRoutineSlot(index);
+        return;
+    }
+    fileRoutine(index);
+}
+
 void Runtime::runRoutines() {
-    const size_t n = routines_.size();
     const uint64_t frame = clock_.frameCount();
-    for (size_t i = 0; i < n; ++i) {
-        RoutineSlot& slot = *routines_[i];
-        if (slot.finished || slot.running) continue;
-        if (!ObjectSlots::alive(slot.object)) {
-            slot.handle.destroy();
-            slot.finished = true;
+    // This frame's candidates: every routine waiting for the next frame, and the timed waits now over.
+    // Routines started while these run wait for a later frame.
+    dueRoutines_.clear();
+    dueRoutines_.swap(nextFrameRoutines_);
+    bool sorted = nextFrameSorted_;
+    nextFrameSorted_ = true;
+    auto takeDue = [&](std::vector<TimedWait>& heap, double now) {
+        while (!heap.empty() && now + kTimeEpsilon >= heap.front().until) {
+            std::pop_heap(heap.begin(), heap.end(), LaterWait{});
+            const RoutineEntry entry = heap.back().entry;
+            heap.pop_back();
+            RoutineSlot& slot = routines_[entry.slot];
+            if (slot.generation != entry.generation) {
+                if (staleTimedWaits_) --staleTimedWaits_;
+                continue;
+            }
+            slot.timed = false;
+            dueRoutines_.push_back(entry);
+            sorted = false;
+        }
+    };
+    takeDue(scaledWaits_, clock_.time());
+    takeDue(realWaits_, clock_.realTime());
+    if (!sorted)
+        std::sort(dueRoutines_.begin(), dueRoutines_.end(),
+                  [](const RoutineEntry& a, const RoutineEntry& b) { return a.order < b.order; });
+    for (const RoutineEntry entry : dueRoutines_) {
+        RoutineSlot* slot = &routines_[entry.slot];
+        if (slot->generation != entry.generation || slot->finished) continue;  // stopped since it waited
+        if (slot->suspendedFrame >= frame) {
+            fileRoutine(entry.slot);  // waited in this very frame: its wait is over, so the next frame
             continue;
         }
-        if (slot.suspendedFrame >= frame) continue;  // never resumed in the frame it waited in
-        const RoutineWait& w = slot.handle.promise().wait;
-        bool due = false;
-        switch (w.kind) {
-            case RoutineWait::Kind::Scaled: due = clock_.time() + kTimeEpsilon >= w.until; break;
-            case RoutineWait::Kind::Real: due = clock_.realTime() + kTimeEpsilon >= w.until; break;
-            case RoutineWait::Kind::NextFrame:
-            case RoutineWait::Kind::None: due = true; break;
+        if (!ObjectSlots::alive(slot->object)) {
+            slot->handle.destroy();
+            freeRoutineSlot(entry.slot);
+            continue;
         }
-        if (!due) continue;
-        Component& owner = *slot.owner;
-        slot.running = true;
-        slot.handle.resume();
-        slot.running = false;
-        slot.suspendedFrame = frame;
-        if (auto error = slot.handle.promise().error) {
-            runGuarded(owner, "routine", [&] { std::rethrow_exception(error); });
+        const Routine::Handle h = slot->handle;
+        slot->running = true;
+        h.resume();
+        // The common case, a routine that waits for the next frame again, is filed here; an error, an
+        // end or a timed wait goes the long way.
+        slot = &routines_[entry.slot];
+        const Routine::promise_type& promise = h.promise();
+        if (!slot->finished && !promise.error && promise.wait.kind == RoutineWait::Kind::NextFrame && !h.done())
+            [[likely]] {
+            slot->running = false;
+            slot->suspendedFrame = frame;
+            if (!nextFrameRoutines_.empty() && nextFrameRoutines_.back().order > entry.order) nextFrameSorted_ = false;
+            nextFrameRoutines_.push_back(entry);
+            continue;
         }
-        if (slot.finished || slot.handle.done() || slot.handle.promise().error) {
-            slot.handle.destroy();
-            slot.finished = true;
-        }
+        afterResume(entry.slot);
     }
-    std::erase_if(routines_, [](const std::unique_ptr<RoutineSlot>& s) { return s->finished; });
 }
 
 void Runtime::startRoutine(Component& owner, Routine routine) {
@@ -495,22 +615,13 @@ void Runtime::startRoutine(Component& owner, Routine routine) {
         logError("routine of " + owner.typeName() + " not started: its object is inactive");
         return;
     }
-    auto slot = std::make_unique<RoutineSlot>();
-    slot->handle = h;
-    slot->owner = &owner;
-    slot->object = owner.object_->id();
-    slot->suspendedFrame = clock_.frameCount();
-    RoutineSlot* s = slot.get();
-    routines_.push_back(std::move(slot));
+    const uint32_t index = newRoutineSlot();
+    RoutineSlot& slot = routines_[index];
+    slot.handle = h;
+    slot.owner = &owner;
+    slot.object = owner.object_->id();
     // Runs at once up to its first wait.
-    s->running = true;
-    h.resume();
-    s->running = false;
-    if (auto error = h.promise().error) runGuarded(owner, "routine", [&] { std::rethrow_exception(error); });
-    if (s->finished || h.done() || h.promise().error) {
-        h.destroy();
-        s->finished = true;
-    }
+    resumeRoutine(index);
 }
 
 void Runtime::stopRoutines(const Component& owner) {

@@ -113,7 +113,28 @@ public:
     void structureChanged() { ++structureVersion_; }
 
 private:
-    struct RoutineSlot;
+    // A started routine. Slots are reused; a waiting list names a slot with its generation, so an entry
+    // left behind by a stopped routine is recognised and dropped.
+    struct RoutineSlot {
+        Routine::Handle handle;
+        Component* owner = nullptr;
+        ObjectId object;
+        uint64_t order = 0;           // start order: routines due in one frame resume in this order
+        uint64_t suspendedFrame = 0;  // never resumed in the frame it waited in
+        uint32_t generation = 0;
+        bool running = false;
+        bool finished = true;  // a free slot reads as finished
+        bool timed = false;    // its entry is in one of the timed waits
+    };
+    struct RoutineEntry {
+        uint64_t order;
+        uint32_t slot;
+        uint32_t generation;
+    };
+    struct TimedWait {
+        double until;
+        RoutineEntry entry;
+    };
     struct InvokeSlot;
 
     void makeLive(Scene& scene);
@@ -133,6 +154,13 @@ private:
     void deliverPointerEvents();
     void rebuildCallbackLists();
     void runRoutines();
+    uint32_t newRoutineSlot();
+    void freeRoutineSlot(uint32_t index);
+    // Runs the routine in `index` to its next wait, then files it by that wait (or frees it when it ended).
+    void resumeRoutine(uint32_t index);
+    void afterResume(uint32_t index);
+    void fileRoutine(uint32_t index);
+    void dropStaleTimedWaits();
     void runInvokes();
     void destroyNow(SceneObject& object);
     // Stops the routines `belongs` picks and, with invokesToo, the delayed calls of dead objects.
@@ -155,7 +183,14 @@ private:
     std::string pendingLoad_;
     std::vector<std::function<void(const std::string&)>> sceneLoaded_;
 
-    std::vector<std::unique_ptr<RoutineSlot>> routines_;
+    std::vector<RoutineSlot> routines_;
+    std::vector<uint32_t> freeRoutines_;
+    // Routines by what they wait for: the next frame (in start order), or a scaled or real time (min-heaps).
+    std::vector<RoutineEntry> nextFrameRoutines_, dueRoutines_;
+    bool nextFrameSorted_ = true;
+    std::vector<TimedWait> scaledWaits_, realWaits_;
+    size_t staleTimedWaits_ = 0;
+    uint64_t routineOrder_ = 0;
     std::vector<std::unique_ptr<InvokeSlot>> invokes_;
     struct PendingStart {
         Component* component;

@@ -154,8 +154,15 @@ void SceneObject::setRotation(Quat world) {
 
 Component* SceneObject::getComponent(const ComponentType& type) const {
     for (auto& c : components_)
-        if (c->type_ && c->type_->isA(type)) return c.get();
+        if (c->type_->isA(type)) return c.get();
     return nullptr;
+}
+
+void SceneObject::collectInChildren(const ComponentType& type, std::vector<Component*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (auto& c : components_)
+        if (c->type_->isA(type)) out.push_back(c.get());
+    for (auto& ch : children_) ch->collectInChildren(type, out, includeInactive);
 }
 
 Component& SceneObject::attach(std::unique_ptr<Component> component) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -86,8 +87,13 @@ public:
     static uint64_t sceneMoves() { return sceneMoves_; }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The first component, in order, that is a T (a registered T matches its registered subtypes by
+    // their type numbers; any other class, such as an interface, by a cast).
     template <class T>
     T* getComponent() const {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            if (const ComponentType* type = componentTypeOf<T>()) return static_cast<T*>(getComponent(*type));
+        }
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
@@ -96,17 +102,35 @@ public:
     // This object or its nearest ancestor that has one.
     template <class T>
     T* getComponentInParent() const {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            if (const ComponentType* type = componentTypeOf<T>()) {
+                for (const SceneObject* o = this; o; o = o->parent_)
+                    if (Component* c = o->getComponent(*type)) return static_cast<T*>(c);
+                return nullptr;
+            }
+        }
         for (const SceneObject* o = this; o; o = o->parent_)
-            if (auto* t = o->getComponent<T>()) return t;
+            for (auto& c : o->components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            if (const ComponentType* type = componentTypeOf<T>()) {
+                std::vector<Component*> found;
+                collectInChildren(*type, found, includeInactive);
+                for (Component* c : found) out.push_back(static_cast<T*>(c));
+                return;
+            }
+        }
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         for (auto& ch : children_) ch->getComponentsInChildren(out, includeInactive);
     }
+    // Every component of `type` in this object and its descendants, in hierarchy order.
+    void collectInChildren(const ComponentType& type, std::vector<Component*>& out, bool includeInactive) const;
 
     // Adds a component; when the object is live and active it is created and enabled at once.
     template <class T, class... Args>
