@@ -31,8 +31,12 @@ public:
         Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
-        void return_void() {}
-        void unhandled_exception() { error = std::current_exception(); }
+        // An ended routine waits for nothing, so the runtime's quick check of the wait also tells an end.
+        void return_void() { wait.kind = RoutineWait::Kind::None; }
+        void unhandled_exception() {
+            error = std::current_exception();
+            wait.kind = RoutineWait::Kind::None;
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -594,9 +594,8 @@ void Runtime::runRoutines() {
         // The common case, a routine that waits for the next frame again, is filed here; an error, an
         // end or a timed wait goes the long way.
         slot = &routines_[entry.slot];
-        const Routine::promise_type& promise = h.promise();
-        if (!slot->finished && !promise.error && promise.wait.kind == RoutineWait::Kind::NextFrame && !h.done())
-            [[likely]] {
+        // An end or an error leaves the wait at None, so this one test covers them.
+        if (!slot->finished && h.promise().wait.kind == RoutineWait::Kind::NextFrame) [[likely]] {
             slot->running = false;
             slot->suspendedFrame = frame;
             if (!nextFrameRoutines_.empty() && nextFrameRoutines_.back().order > entry.order) nextFrameSorted_ = false;
