@@ -116,6 +116,23 @@ TEST_F(ScriptDriverTest, ExitCodeSaysWhetherEveryCheckPassedOrALineCouldNotRun) 
     }
 }
 
+// A value is read without nesting, so no line is too deep to read, and its message quotes a line of any
+// length in a few words.
+TEST_F(ScriptDriverTest, DeeplyNestedValuesAreRefusedWithAShortMessage) {
+    const std::string deep = std::string(20000, '[') + "1" + std::string(20000, ']');
+    const std::string shown = std::string(80, '[') + "...";
+    const std::pair<std::string, std::string> cases[] = {
+        {"expect TestRig.gear == " + deep, "a vector holds numbers separated by commas: " + shown},
+        {"call TestRig.SetGear " + deep, "a vector holds numbers separated by commas: " + shown},
+        {"set TestRig.gear [1, [2, 3]]", "a vector holds numbers separated by commas: [1, [2, 3]]"},
+        {"expect TestRig.gear == " + std::string(20000, '7'), "the number " + std::string(80, '7') + "... is out of range"},
+    };
+    for (const auto& [script, message] : cases) {
+        EXPECT_EQ(run(script + "\n"), "rig.script:1: error: " + message + "\n0 passed, 0 failed\n") << script.substr(0, 40);
+        EXPECT_EQ(code, 2);
+    }
+}
+
 TEST_F(ScriptDriverTest, EveryLineIsReadBeforeAnyRuns) {
     std::string out = run("call TestRig.Honk\nframes 10\nfly away\nwait soon\n");
     EXPECT_EQ(out,

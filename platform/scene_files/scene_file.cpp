@@ -1,5 +1,6 @@
 #include "platform/scene_files/scene_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -99,10 +100,18 @@ private:
     }
 
     void checkIncludePath(const std::string& rel, const JsonPlace& at) {
-        std::filesystem::path p(rel);
+        namespace fs = std::filesystem;
+        fs::path p(rel);
         bool bad = rel.empty() || p.is_absolute() || p.extension() != ".json";
         for (auto& part : p)
             if (part == "..") bad = true;
+        // A link inside the scenes folder may point anywhere: where the include really leads must be in it too.
+        if (!bad) {
+            std::error_code ec;
+            fs::path scenes = fs::weakly_canonical(fs::path(contentDir_) / "scenes", ec);
+            fs::path target = ec ? fs::path() : fs::weakly_canonical(fs::path(contentDir_) / "scenes" / p, ec);
+            bad = ec || std::mismatch(scenes.begin(), scenes.end(), target.begin(), target.end()).first != scenes.end();
+        }
         if (bad) at.fail("expected a .json file inside the scenes folder, found \"" + rel + "\"");
     }
 
