@@ -280,6 +280,30 @@ TEST_F(SceneFiles, HostileFilesAreRefusedWithTheirPlace) {
     }
 }
 
+// References find what the hierarchy's own search finds: of two namesakes, the first that has the rest
+// of the path, however the scene is read.
+TEST_F(SceneFiles, ReferencesAmongNamesakesFindTheFirstThatHasThePath) {
+    auto scene = load(R"({"objects": [
+        {"name": "A", "children": [{"name": "C"}]},
+        {"name": "A", "children": [{"name": "B", "children": [{"name": "C"}]}, {"name": "B"}]},
+        {"name": "Q", "children": [{"name": "K"}, {"name": "K", "children": [{"name": "L"}]},
+            {"name": "P", "components": [{"type": "SceneProbe", "fields": {
+                "things": ["@A", "@A/B", "@A/B/C", "@A/C", "@A/", "@../K"], "other": "@Q/K/L"}}]}]}]})");
+    ASSERT_TRUE(scene) << error;
+    SceneObject* firstA = scene->roots[0].get();
+    SceneObject* secondA = scene->roots[1].get();
+    SceneObject* q = scene->roots[2].get();
+    auto* probe = q->child(2)->getComponent<SceneProbe>();
+    std::vector<SceneObject*> found;
+    for (auto& t : probe->things) found.push_back(t.get());
+    EXPECT_EQ(found, (std::vector<SceneObject*>{firstA, secondA->child(0), secondA->child(0)->child(0), firstA->child(0),
+                                                firstA, q->child(0)}));
+    EXPECT_EQ(probe->other.get(), q->child(1)->child(0));
+    EXPECT_FALSE(load(R"({"objects": [{"name": "A"}, {"name": "P", "components": [{"type": "SceneProbe", "fields": {
+        "other": "@A/B"}}]}]})"));
+    EXPECT_EQ(error, "content/scenes/Test.json: objects[1].components[0].fields.other: no object at \"A/B\"");
+}
+
 // An include is checked where it really leads: a link in the scenes folder may not reach past it.
 TEST_F(SceneFiles, IncludeThroughALinkStaysInsideTheScenesFolder) {
     namespace fs = std::filesystem;

@@ -7,6 +7,7 @@
 #include "platform/core/reflection.h"
 #include "platform/core/scene_object.h"
 #include "platform/scene_files/json_check.h"
+#include "platform/scene_files/object_paths.h"
 #include "platform/visual/sky_material.h"
 
 namespace th {
@@ -61,6 +62,7 @@ private:
         if (name.empty() || name.find('/') != std::string::npos)
             at.key("name").fail("expected a name without \"/\", found \"" + name + "\"");
         SceneObject& object = scene_.create(name, parent);
+        paths_.add(object);
         if (node.contains("tag")) object.setTag(requireString(node["tag"], at.key("tag"), 256));
         if (node.contains("active")) object.setActive(requireBool(node["active"], at.key("active")));
         if (node.contains("position")) object.setLocalPosition(readVec3(node["position"], at.key("position")));
@@ -134,15 +136,15 @@ private:
             const Json& entry = requireObject(list[i], o);
             requireKnownKeys(entry, o, {"path", "type", "fields"});
             std::string path = entry.contains("path") ? requireString(entry["path"], o.key("path"), 1024) : "";
-            SceneObject* target = root.find(path);
+            SceneObject* target = paths_.find(&root, path);
             if (!target) o.key("path").fail("no object at \"" + path + "\" inside the included object");
             if (!entry.contains("type")) o.fail("expected a component \"type\"");
             std::string typeName = requireString(entry["type"], o.key("type"), 256);
             if (!entry.contains("fields")) o.fail("expected \"fields\"");
             const Json& fields = requireObject(entry["fields"], o.key("fields"));
-            PendingFields* found = nullptr;
-            for (size_t k = firstPending; k < pending_.size() && !found; ++k)
-                if (pending_[k].holder == target && pending_[k].component->typeName() == typeName) found = &pending_[k];
+            auto first = firstPending_.find({target, typeName});
+            PendingFields* found =
+                first != firstPending_.end() && first->second >= firstPending ? &pending_[first->second] : nullptr;
             if (!found) o.key("type").fail("no " + typeName + " on \"" + target->path() + "\"");
             for (auto it = fields.begin(); it != fields.end(); ++it) found->fields[it.key()] = it.value();
             found->place = o.key("fields");
@@ -161,6 +163,7 @@ private:
         if (node.contains("enabled")) c.setEnabled(requireBool(node["enabled"], at.key("enabled")));
         Json fields = Json::object();
         if (node.contains("fields")) fields = requireObject(node["fields"], at.key("fields"));
+        firstPending_.emplace(std::make_pair(&object, c.typeName()), pending_.size());
         pending_.push_back({&c, &object, std::move(fields), at.key("fields")});
     }
 
@@ -331,12 +334,12 @@ private:
                 if (part == "..")
                     found = found->parent();
                 else if (!part.empty() && part != ".")
-                    found = found->find(part);
+                    found = paths_.find(found, part);
                 if (slash == std::string::npos) break;
                 pos = slash + 1;
             }
         } else {
-            found = scene_.find(path);
+            found = paths_.find(nullptr, path);
         }
         if (!found) at.fail("no object at \"" + path + "\"");
         return found;
@@ -373,6 +376,9 @@ private:
     const std::string& contentDir_;
     Scene& scene_;
     std::vector<PendingFields> pending_;
+    // The first component of each type on each object, by its index in pending_, for overrides.
+    std::map<std::pair<const SceneObject*, std::string>, size_t> firstPending_;
+    ObjectPaths paths_{scene_};
     std::map<std::string, Json> prefabs_;
     size_t objectCount_ = 0;
 };
