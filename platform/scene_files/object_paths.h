@@ -9,7 +9,7 @@
 
 namespace th {
 
-class Scene;
+struct Scene;
 class SceneObject;
 
 class ObjectPaths {
