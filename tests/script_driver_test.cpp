@@ -1,6 +1,8 @@
 // The script driver on a small scene built in code: its commands, its checks and what it prints.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/script_driver.h"
@@ -588,6 +590,16 @@ TEST_F(ScriptDriverTest, UnreadableScriptFileIsAnError) {
     ScriptDriver driver(runtime, prefs, out);
     EXPECT_EQ(driver.runFile("/nonexistent/trailhaul/none.script"), 2);
     EXPECT_EQ(out.str(), "/nonexistent/trailhaul/none.script: error: cannot read the script\n0 passed, 0 failed\n");
+}
+
+TEST_F(ScriptDriverTest, ScriptFilePastItsSizeIsRefusedUnread) {
+    const std::string path = dir.file("huge.script");
+    std::ofstream(path).close();
+    std::filesystem::resize_file(path, (16u << 20) + 1);
+    std::ostringstream out;
+    ScriptDriver driver(runtime, prefs, out);
+    EXPECT_EQ(driver.runFile(path), 2);
+    EXPECT_EQ(out.str(), path + ": error: the script is larger than 16777216 bytes\n0 passed, 0 failed\n");
 }
 
 }  // namespace
