@@ -271,6 +271,9 @@ TEST_F(SceneFiles, HostileFilesAreRefusedWithTheirPlace) {
          "content/scenes/Test.json: objects[0].children" + deepPath.substr(6) + ": nested deeper than 64 levels"},
         {emptyObjects, "content/scenes/Test.json: objects[0]: expected a \"name\""},
         {std::string(8u << 20, ' ') + "{}", "content/scenes/Test.json: file is larger than 8388608 bytes"},
+        {"{\"objects\": [{\"" + std::string(100000, 'k') + "\": 1}]}",
+         "content/scenes/Test.json: objects[0]." + std::string(64, 'k') +
+             "...: unknown key (expected one of: name, tag, active, position, rotation, scale, components, children)"},
         {"{\"objects\": [{\"name\": \"A\", \"scale\": [1, 1, -2e400]}]}",
          "content/scenes/Test.json: objects[0].scale[2]: expected a number from -1.8e308 to 1.8e308, found -2e400"},
     };

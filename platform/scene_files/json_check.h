@@ -25,7 +25,11 @@ struct JsonPlace {
     std::string file;
     std::string path;
 
-    JsonPlace key(const std::string& k) const { return {file, path.empty() ? k : path + "." + k}; }
+    // A key past 64 characters is shown cut, so a message stays one readable line.
+    JsonPlace key(const std::string& k) const {
+        std::string shown = k.size() > 64 ? k.substr(0, 64) + "..." : k;
+        return {file, path.empty() ? shown : path + "." + shown};
+    }
     JsonPlace index(size_t i) const { return {file, path + "[" + std::to_string(i) + "]"}; }
     [[noreturn]] void fail(const std::string& what) const;
 };
