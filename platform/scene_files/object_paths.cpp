@@ -22,10 +22,13 @@ size_t ObjectPaths::hashOf(const SceneObject* object) const {
     return it == hashes_.end() ? kRoots : it->second;
 }
 
-void ObjectPaths::add(SceneObject& object) {
-    size_t h = step(hashOf(object.parent()), object.name());
-    hashes_[&object] = h;
-    first_.emplace(h, &object);
+void ObjectPaths::index() {
+    for (; indexed_ < made_.size(); ++indexed_) {
+        SceneObject& object = *made_[indexed_];
+        size_t h = step(hashOf(object.parent()), object.name());
+        hashes_[&object] = h;
+        first_.emplace(h, &object);
+    }
 }
 
 // True when `object` is `path` below `base`, checked name by name from the end.
@@ -41,7 +44,8 @@ bool ObjectPaths::leadsTo(const SceneObject* object, const SceneObject* base, st
     return false;
 }
 
-SceneObject* ObjectPaths::find(const SceneObject* base, std::string_view path) const {
+SceneObject* ObjectPaths::find(const SceneObject* base, std::string_view path) {
+    index();
     if (base && !hashes_.count(base)) return base->find(path);
     size_t h = hashOf(base);
     size_t pos = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/core/reflection.h"
 #include "platform/core/scene_object.h"
@@ -142,7 +144,10 @@ private:
             std::string typeName = requireString(entry["type"], o.key("type"), 256);
             if (!entry.contains("fields")) o.fail("expected \"fields\"");
             const Json& fields = requireObject(entry["fields"], o.key("fields"));
-            auto first = firstPending_.find({target, typeName});
+            for (; indexedPending_ < pending_.size(); ++indexedPending_)
+                firstPending_.emplace(HolderType{pending_[indexedPending_].holder, pending_[indexedPending_].component->typeName()},
+                                      indexedPending_);
+            auto first = firstPending_.find(HolderType{target, typeName});
             PendingFields* found =
                 first != firstPending_.end() && first->second >= firstPending ? &pending_[first->second] : nullptr;
             if (!found) o.key("type").fail("no " + typeName + " on \"" + target->path() + "\"");
@@ -163,7 +168,6 @@ private:
         if (node.contains("enabled")) c.setEnabled(requireBool(node["enabled"], at.key("enabled")));
         Json fields = Json::object();
         if (node.contains("fields")) fields = requireObject(node["fields"], at.key("fields"));
-        firstPending_.emplace(std::make_pair(&object, c.typeName()), pending_.size());
         pending_.push_back({&c, &object, std::move(fields), at.key("fields")});
     }
 
@@ -376,8 +380,20 @@ private:
     const std::string& contentDir_;
     Scene& scene_;
     std::vector<PendingFields> pending_;
-    // The first component of each type on each object, by its index in pending_, for overrides.
-    std::map<std::pair<const SceneObject*, std::string>, size_t> firstPending_;
+    // The first component of each type on each object, by its index in pending_, for overrides; made at
+    // the first override. The type's name is the registry's own string, which outlives the build.
+    struct HolderType {
+        const SceneObject* holder;
+        std::string_view type;
+        bool operator==(const HolderType&) const = default;
+    };
+    struct HolderTypeHash {
+        size_t operator()(const HolderType& k) const {
+            return std::hash<const void*>{}(k.holder) ^ (std::hash<std::string_view>{}(k.type) << 1);
+        }
+    };
+    std::unordered_map<HolderType, size_t, HolderTypeHash> firstPending_;
+    size_t indexedPending_ = 0;
     ObjectPaths paths_{scene_};
     std::map<std::string, Json> prefabs_;
     size_t objectCount_ = 0;
