@@ -5,6 +5,7 @@
 #include <map>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/reflection.h"
 #include "platform/core/scene_object.h"
@@ -109,12 +110,16 @@ private:
         bool bad = rel.empty() || p.is_absolute() || p.extension() != ".json";
         for (auto& part : p)
             if (part == "..") bad = true;
-        // A link inside the scenes folder may point anywhere: where the include really leads must be in it too.
-        if (!bad) {
+        // A link inside the scenes folder may point anywhere: where the include really leads must be in it
+        // too. Checked once for each path a file includes, however often it includes it.
+        if (!bad && !insideScenes_.count(rel)) {
             std::error_code ec;
-            fs::path scenes = fs::weakly_canonical(fs::path(contentDir_) / "scenes", ec);
+            if (scenesFolder_.empty()) scenesFolder_ = fs::weakly_canonical(fs::path(contentDir_) / "scenes", ec);
             fs::path target = ec ? fs::path() : fs::weakly_canonical(fs::path(contentDir_) / "scenes" / p, ec);
-            bad = ec || std::mismatch(scenes.begin(), scenes.end(), target.begin(), target.end()).first != scenes.end();
+            bad = ec || scenesFolder_.empty() ||
+                  std::mismatch(scenesFolder_.begin(), scenesFolder_.end(), target.begin(), target.end()).first !=
+                      scenesFolder_.end();
+            if (!bad) insideScenes_.insert(rel);
         }
         if (bad) at.fail("expected a .json file inside the scenes folder, found \"" + rel + "\"");
     }
@@ -395,6 +400,8 @@ private:
     std::unordered_map<HolderType, size_t, HolderTypeHash> firstPending_;
     size_t indexedPending_ = 0;
     ObjectPaths paths_{scene_};
+    std::filesystem::path scenesFolder_;               // resolved, at the first include
+    std::unordered_set<std::string> insideScenes_;     // include paths found to lead inside it
     std::map<std::string, Json> prefabs_;
     size_t objectCount_ = 0;
 };
