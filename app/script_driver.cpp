@@ -1,6 +1,7 @@
 #include "app/script_driver.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -28,11 +29,17 @@ ScriptDriver::ScriptDriver(Runtime& runtime, PreferenceStore& prefs, std::ostrea
     : runtime_(runtime), prefs_(prefs), out_(out), logStart_(Log::get().nextSerial()) {}
 
 int ScriptDriver::runFile(const std::string& path) {
+    // A script is a few kilobytes: one far past that is refused before it is read.
+    constexpr std::uintmax_t kMaxBytes = 16u << 20;
+    std::error_code ec;
+    std::uintmax_t size = std::filesystem::file_size(path, ec);
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!in || ec || size > kMaxBytes) {
         outcome_ = {};
         outcome_.broken = true;
-        out_ << path << ": error: cannot read the script\n";
+        out_ << path << ": error: "
+             << (in && !ec ? "the script is larger than " + std::to_string(kMaxBytes) + " bytes" : "cannot read the script")
+             << "\n";
         summary();
         return outcome_.exitCode();
     }

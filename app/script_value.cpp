@@ -31,6 +31,55 @@ const char* kindText(const Value& v) {
     return "a value";
 }
 
+// A value as a message quotes it: a line of any length stays one readable line.
+std::string shown(std::string_view text) {
+    constexpr size_t kShown = 80;
+    return text.size() > kShown ? std::string(text.substr(0, kShown)) + "..." : std::string(text);
+}
+
+// A number: an optional sign, digits with at most one point, an optional exponent.
+bool parseNumber(std::string_view text, Value& out, std::string& error) {
+    size_t pos = 0;
+    if (!text.empty() && (text[pos] == '-' || text[pos] == '+')) ++pos;
+    size_t digits = 0;
+    bool point = false, exponent = false;
+    while (pos < text.size() && (isDigit(text[pos]) || (text[pos] == '.' && !point))) {
+        if (text[pos] == '.') point = true;
+        else ++digits;
+        ++pos;
+    }
+    if (digits > 0 && pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+        exponent = true;
+        ++pos;
+        if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) ++pos;
+        size_t expDigits = 0;
+        while (pos < text.size() && isDigit(text[pos])) ++pos, ++expDigits;
+        if (expDigits == 0) digits = 0;
+    }
+    if (digits == 0 || pos != text.size()) {
+        error = "malformed value " + shown(text);
+        return false;
+    }
+    std::string s(text.front() == '+' ? text.substr(1) : text);
+    if (!point && !exponent) {
+        int64_t i = 0;
+        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), i);
+        if (ec != std::errc() || end != s.data() + s.size()) {
+            error = "the number " + shown(text) + " is out of range";
+            return false;
+        }
+        out = Value::ofInt(i);
+        return true;
+    }
+    double d = std::strtod(s.c_str(), nullptr);
+    if (!std::isfinite(d)) {
+        error = "the number " + shown(text) + " is out of range";
+        return false;
+    }
+    out = Value::ofFloat(d);
+    return true;
+}
+
 }  // namespace
 
 Value Value::ofBool(bool b) {
@@ -132,7 +181,7 @@ bool parseLiteral(std::string_view text, Literal& out, std::string& error) {
         std::string s;
         if (!readQuoted(text, pos, s, error)) return false;
         if (pos != text.size()) {
-            error = "unexpected text after the quoted string " + std::string(text);
+            error = "unexpected text after the quoted string " + shown(text);
             return false;
         }
         out.value = Value::ofString(std::move(s));
@@ -140,7 +189,7 @@ bool parseLiteral(std::string_view text, Literal& out, std::string& error) {
     }
     if (text.front() == '{') {
         if (text.back() != '}') {
-            error = "a {PATH} value has no closing brace: " + std::string(text);
+            error = "a {PATH} value has no closing brace: " + shown(text);
             return false;
         }
         MemberPath path;
@@ -150,7 +199,7 @@ bool parseLiteral(std::string_view text, Literal& out, std::string& error) {
     }
     if (text.front() == '[') {
         if (text.back() != ']') {
-            error = "a vector has no closing bracket: " + std::string(text);
+            error = "a vector has no closing bracket: " + shown(text);
             return false;
         }
         std::vector<double> axes;
@@ -160,19 +209,19 @@ bool parseLiteral(std::string_view text, Literal& out, std::string& error) {
             size_t comma = inner.find(',', start);
             std::string_view part =
                 trimmed(inner.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-            Literal axis;
+            // Axes are plain numbers: a vector never holds another value, so reading one never nests.
+            Value axis;
             std::string axisError;
-            if (part.empty() || !parseLiteral(part, axis, axisError) ||
-                (axis.value.kind != Value::Kind::Int && axis.value.kind != Value::Kind::Float) || axis.path) {
-                error = "a vector holds numbers separated by commas: " + std::string(text);
+            if (part.empty() || !parseNumber(part, axis, axisError)) {
+                error = "a vector holds numbers separated by commas: " + shown(text);
                 return false;
             }
-            axes.push_back(axis.value.kind == Value::Kind::Int ? static_cast<double>(axis.value.integer) : axis.value.number);
+            axes.push_back(numberOf(axis));
             if (comma == std::string_view::npos) break;
             start = comma + 1;
         }
         if (axes.size() < 2 || axes.size() > 4) {
-            error = "a vector has 2, 3 or 4 numbers: " + std::string(text);
+            error = "a vector has 2, 3 or 4 numbers: " + shown(text);
             return false;
         }
         out.value = Value::ofVector(std::move(axes));
@@ -184,52 +233,13 @@ bool parseLiteral(std::string_view text, Literal& out, std::string& error) {
     if (isIdentStart(text.front())) {
         for (char c : text)
             if (!isIdentChar(c)) {
-                error = "malformed value " + std::string(text) + " (strings go in quotes)";
+                error = "malformed value " + shown(text) + " (strings go in quotes)";
                 return false;
             }
         out.value = Value::ofWord(std::string(text));
         return true;
     }
-    // A number: an optional sign, digits with at most one point, an optional exponent.
-    size_t pos = 0;
-    if (text[pos] == '-' || text[pos] == '+') ++pos;
-    size_t digits = 0;
-    bool point = false, exponent = false;
-    while (pos < text.size() && (isDigit(text[pos]) || (text[pos] == '.' && !point))) {
-        if (text[pos] == '.') point = true;
-        else ++digits;
-        ++pos;
-    }
-    if (digits > 0 && pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
-        exponent = true;
-        ++pos;
-        if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) ++pos;
-        size_t expDigits = 0;
-        while (pos < text.size() && isDigit(text[pos])) ++pos, ++expDigits;
-        if (expDigits == 0) digits = 0;
-    }
-    if (digits == 0 || pos != text.size()) {
-        error = "malformed value " + std::string(text);
-        return false;
-    }
-    std::string s(text.front() == '+' ? text.substr(1) : text);
-    if (!point && !exponent) {
-        int64_t i = 0;
-        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), i);
-        if (ec != std::errc() || end != s.data() + s.size()) {
-            error = "the number " + std::string(text) + " is out of range";
-            return false;
-        }
-        out.value = Value::ofInt(i);
-        return true;
-    }
-    double d = std::strtod(s.c_str(), nullptr);
-    if (!std::isfinite(d)) {
-        error = "the number " + std::string(text) + " is out of range";
-        return false;
-    }
-    out.value = Value::ofFloat(d);
-    return true;
+    return parseNumber(text, out.value, error);
 }
 
 bool parseCompareOp(std::string_view text, CompareOp& out) {

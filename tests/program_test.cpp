@@ -201,7 +201,7 @@ TEST_F(ProgramRun, FilesThatCannotBeScenesAreSkippedWithOneLineEach) {
     // A scene-named file is still checked in full.
     write("content/scenes/Garage.json", "{ broken");
     EXPECT_EQ(run({"--headless", "--seconds", "0"}), 2);
-    EXPECT_NE(err.str().find("Garage.json: line 1"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("Garage.json: (top): line 1, column 3: malformed JSON"), std::string::npos) << err.str();
 }
 
 }  // namespace

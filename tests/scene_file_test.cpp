@@ -207,11 +207,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"WrongSceneName", R"({"scene": "Other", "objects": []})",
                 "content/scenes/Test.json: scene: expected the scene's own name \"Test\", found \"Other\""},
         BadCase{"MalformedJson", "{\"objects\": [\n  {\"name\": \"C\",, }\n]}",
-                "content/scenes/Test.json: line 2, column 16: malformed JSON"},
+                "content/scenes/Test.json: objects[0]: line 2, column 16: malformed JSON"},
+        BadCase{"MalformedJsonAtTheTop", "{\"objects\": []} x", "content/scenes/Test.json: (top): line 1, column 17: malformed JSON"},
+        BadCase{"NumberPastDouble", R"({"objects": [{"name": "C", "position": [0, 1e999, 0]}]})",
+                "content/scenes/Test.json: objects[0].position[1]: expected a number from -1.8e308 to 1.8e308, found "
+                "1e999"},
         BadCase{"TooDeep",
                 "{\"objects\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]"
                 "]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}",
-                "content/scenes/Test.json: nested deeper than 64 levels"}),
+                "content/scenes/Test.json: objects[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 void writeFile(const std::filesystem::path& p, const std::string& text) {
@@ -279,6 +283,77 @@ TEST_F(SceneFiles, ErrorInsidePrefabNamesThePrefabAndWhereItWasIncluded) {
     std::string prefab = (dir.path() / "scenes" / "prefabs" / "bad.json").string();
     EXPECT_EQ(error, prefab + " (included at content/scenes/Test.json: objects[1]): components[0].type: unknown component "
                               "type \"Nope\"");
+}
+
+// Files no one would write by hand, each refused at once with the place of its fault and nothing built.
+TEST_F(SceneFiles, HostileFilesAreRefusedWithTheirPlace) {
+    auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    std::string deepPath;
+    for (int i = 0; i < 63; ++i) deepPath += "[0]";
+    std::string emptyObjects = "{\"objects\": [{}";
+    while (emptyObjects.size() < (1u << 20)) emptyObjects += ",{}";
+    emptyObjects += "]}";
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"{\"objects\": [" + nested(20000) + "]}", "content/scenes/Test.json: objects" + deepPath + ": nested deeper than 64 levels"},
+        {"{\"objects\": [{\"name\": \"A\", \"children\": [" + nested(20000) + "]}]}",
+         "content/scenes/Test.json: objects[0].children" + deepPath.substr(6) + ": nested deeper than 64 levels"},
+        {emptyObjects, "content/scenes/Test.json: objects[0]: expected a \"name\""},
+        {std::string(8u << 20, ' ') + "{}", "content/scenes/Test.json: file is larger than 8388608 bytes"},
+        {"{\"objects\": [{\"" + std::string(100000, 'k') + "\": 1}]}",
+         "content/scenes/Test.json: objects[0]." + std::string(64, 'k') +
+             "...: unknown key (expected one of: name, tag, active, position, rotation, scale, components, children)"},
+        {"{\"objects\": [{\"name\": \"A\", \"scale\": [1, 1, -2e400]}]}",
+         "content/scenes/Test.json: objects[0].scale[2]: expected a number from -1.8e308 to 1.8e308, found -2e400"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(load(c.text));
+        EXPECT_EQ(error, c.message) << c.text.substr(0, 60);
+    }
+}
+
+// References find what the hierarchy's own search finds: of two namesakes, the first that has the rest
+// of the path, however the scene is read.
+TEST_F(SceneFiles, ReferencesAmongNamesakesFindTheFirstThatHasThePath) {
+    auto scene = load(R"({"objects": [
+        {"name": "A", "children": [{"name": "C"}]},
+        {"name": "A", "children": [{"name": "B", "children": [{"name": "C"}]}, {"name": "B"}]},
+        {"name": "Q", "children": [{"name": "K"}, {"name": "K", "children": [{"name": "L"}]},
+            {"name": "P", "components": [{"type": "SceneProbe", "fields": {
+                "things": ["@A", "@A/B", "@A/B/C", "@A/C", "@A/", "@../K"], "other": "@Q/K/L"}}]}]}]})");
+    ASSERT_TRUE(scene) << error;
+    SceneObject* firstA = scene->roots[0].get();
+    SceneObject* secondA = scene->roots[1].get();
+    SceneObject* q = scene->roots[2].get();
+    auto* probe = q->child(2)->getComponent<SceneProbe>();
+    std::vector<SceneObject*> found;
+    for (auto& t : probe->things) found.push_back(t.get());
+    EXPECT_EQ(found, (std::vector<SceneObject*>{firstA, secondA->child(0), secondA->child(0)->child(0), firstA->child(0),
+                                                firstA, q->child(0)}));
+    EXPECT_EQ(probe->other.get(), q->child(1)->child(0));
+    EXPECT_FALSE(load(R"({"objects": [{"name": "A"}, {"name": "P", "components": [{"type": "SceneProbe", "fields": {
+        "other": "@A/B"}}]}]})"));
+    EXPECT_EQ(error, "content/scenes/Test.json: objects[1].components[0].fields.other: no object at \"A/B\"");
+}
+
+// An include is checked where it really leads: a link in the scenes folder may not reach past it.
+TEST_F(SceneFiles, IncludeThroughALinkStaysInsideTheScenesFolder) {
+    namespace fs = std::filesystem;
+    writeFile(dir.path() / "outside" / "secret.json", R"({"name": "Secret"})");
+    writeFile(dir.path() / "scenes" / "prefabs" / "crate.json", R"({"name": "Crate"})");
+    fs::create_directory_symlink(dir.path() / "outside", dir.path() / "scenes" / "elsewhere");
+    fs::create_symlink(dir.path() / "outside" / "secret.json", dir.path() / "scenes" / "secret.json");
+    fs::create_symlink("prefabs/crate.json", dir.path() / "scenes" / "alias.json");
+    for (const char* include : {"elsewhere/secret.json", "secret.json"}) {
+        EXPECT_FALSE(load(std::string(R"({"objects": [{"include": ")") + include + "\"}]}")) << include;
+        EXPECT_EQ(error, std::string("content/scenes/Test.json: objects[0].include: expected a .json file inside the "
+                                     "scenes folder, found \"") + include + "\"");
+    }
+    auto scene = load(R"({"objects": [{"include": "alias.json"}]})");
+    ASSERT_TRUE(scene) << error;
+    EXPECT_TRUE(scene->find("Crate"));
 }
 
 TEST_F(SceneFiles, SceneNamesItsSkyMaterial) {

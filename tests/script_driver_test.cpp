@@ -1,6 +1,8 @@
 // The script driver on a small scene built in code: its commands, its checks and what it prints.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/script_driver.h"
@@ -113,6 +115,23 @@ TEST_F(ScriptDriverTest, ExitCodeSaysWhetherEveryCheckPassedOrALineCouldNotRun) 
     for (const ExitCase& c : cases) {
         EXPECT_EQ(run(c.script), c.output) << c.script;
         EXPECT_EQ(code, c.code) << c.script;
+    }
+}
+
+// A value is read without nesting, so no line is too deep to read, and its message quotes a line of any
+// length in a few words.
+TEST_F(ScriptDriverTest, DeeplyNestedValuesAreRefusedWithAShortMessage) {
+    const std::string deep = std::string(20000, '[') + "1" + std::string(20000, ']');
+    const std::string shown = std::string(80, '[') + "...";
+    const std::pair<std::string, std::string> cases[] = {
+        {"expect TestRig.gear == " + deep, "a vector holds numbers separated by commas: " + shown},
+        {"call TestRig.SetGear " + deep, "a vector holds numbers separated by commas: " + shown},
+        {"set TestRig.gear [1, [2, 3]]", "a vector holds numbers separated by commas: [1, [2, 3]]"},
+        {"expect TestRig.gear == " + std::string(20000, '7'), "the number " + std::string(80, '7') + "... is out of range"},
+    };
+    for (const auto& [script, message] : cases) {
+        EXPECT_EQ(run(script + "\n"), "rig.script:1: error: " + message + "\n0 passed, 0 failed\n") << script.substr(0, 40);
+        EXPECT_EQ(code, 2);
     }
 }
 
@@ -571,6 +590,16 @@ TEST_F(ScriptDriverTest, UnreadableScriptFileIsAnError) {
     ScriptDriver driver(runtime, prefs, out);
     EXPECT_EQ(driver.runFile("/nonexistent/trailhaul/none.script"), 2);
     EXPECT_EQ(out.str(), "/nonexistent/trailhaul/none.script: error: cannot read the script\n0 passed, 0 failed\n");
+}
+
+TEST_F(ScriptDriverTest, ScriptFilePastItsSizeIsRefusedUnread) {
+    const std::string path = dir.file("huge.script");
+    std::ofstream(path).close();
+    std::filesystem::resize_file(path, (16u << 20) + 1);
+    std::ostringstream out;
+    ScriptDriver driver(runtime, prefs, out);
+    EXPECT_EQ(driver.runFile(path), 2);
+    EXPECT_EQ(out.str(), path + ": error: the script is larger than 16777216 bytes\n0 passed, 0 failed\n");
 }
 
 }  // namespace

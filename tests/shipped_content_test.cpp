@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/scene_files/scene_file.h"
 #include "platform/scene_files/settings.h"
@@ -47,6 +48,11 @@ TEST(Settings, BadValuesAreRefusedWithTheirPlace) {
          "settings.json: adSimulation.loadLatency: expected a number from 0 to 60, found the number -1"},
         {R"({"interstitialIds": ["a", 3]})", "settings.json: interstitialIds[1]: expected a string, found the number 3"},
         {R"({"bannerID": "x"})", "settings.json: bannerID: unknown key"},
+        {R"({"adSimulation": {"loadLatency": -1e999}})",
+         "settings.json: adSimulation.loadLatency: expected a number from -1.8e308 to 1.8e308, found -1e999"},
+        {R"({"interstitialIds": [[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]})",
+         "settings.json: interstitialIds[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]: nested deeper than 16 levels"},
+        {R"({"screenWidth": 1920,, "screenHeight": 1080})", "settings.json: (top): line 1, column 22: malformed JSON"},
     };
     for (const auto& c : cases) {
         Settings s;
@@ -55,6 +61,19 @@ TEST(Settings, BadValuesAreRefusedWithTheirPlace) {
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
         EXPECT_EQ(s.privacyPolicyUrl, Settings{}.privacyPolicyUrl);  // nothing half-applied
     }
+}
+
+TEST(Settings, FilesPastTheSizeOfASettingsFileAreRefusedBeforeReading) {
+    std::string error;
+    Settings s;
+    std::string big = "{\"packageName\": \"" + std::string(70000, 'x') + "\"}";
+    EXPECT_FALSE(Settings::parse(big, "settings.json", s, error));
+    EXPECT_EQ(error, "settings.json: file is larger than 65536 bytes");
+    test::TempDir dir;
+    std::ofstream(dir.file("settings.json")) << big;
+    EXPECT_FALSE(Settings::load(dir.file("settings.json"), s, error));
+    EXPECT_EQ(error, dir.file("settings.json") + ": file is larger than 65536 bytes");
+    EXPECT_EQ(s.packageName, Settings{}.packageName);
 }
 
 }  // namespace

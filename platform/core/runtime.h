@@ -23,7 +23,7 @@ namespace th {
 class AdNetwork;
 class AppServices;
 class PreferenceStore;
-class Settings;
+struct Settings;
 
 // Builds a scene by name, fully checked, not yet live; returns nullptr and sets `error` when it cannot.
 using SceneSource = std::function<std::unique_ptr<Scene>(const std::string& name, std::string& error)>;

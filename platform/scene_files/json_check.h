@@ -11,7 +11,7 @@ namespace th {
 using Json = nlohmann::json;
 
 struct JsonLimits {
-    size_t maxBytes = 32u << 20;
+    size_t maxBytes = 8u << 20;  // the largest shipped scene is a quarter of a megabyte
     int maxDepth = 64;
 };
 
@@ -25,12 +25,17 @@ struct JsonPlace {
     std::string file;
     std::string path;
 
-    JsonPlace key(const std::string& k) const { return {file, path.empty() ? k : path + "." + k}; }
+    // A key past 64 characters is shown cut, so a message stays one readable line.
+    JsonPlace key(const std::string& k) const {
+        std::string shown = k.size() > 64 ? k.substr(0, 64) + "..." : k;
+        return {file, path.empty() ? shown : path + "." + shown};
+    }
     JsonPlace index(size_t i) const { return {file, path + "[" + std::to_string(i) + "]"}; }
     [[noreturn]] void fail(const std::string& what) const;
 };
 
-// Parses text, refusing files that are too large, too deep or malformed (with line and column).
+// Parses text, refusing files that are too large, too deep or malformed (with the JSON path, line and
+// column), numbers a double cannot hold included. Linear in the size of the text.
 Json parseJsonChecked(const std::string& text, const std::string& file, const JsonLimits& limits = {});
 bool readTextFile(const std::string& path, std::string& out, size_t maxBytes);
 

@@ -1,12 +1,17 @@
 #include "platform/scene_files/scene_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/reflection.h"
 #include "platform/core/scene_object.h"
 #include "platform/scene_files/json_check.h"
+#include "platform/scene_files/object_paths.h"
 #include "platform/visual/sky_material.h"
 
 namespace th {
@@ -98,6 +103,7 @@ private:
         if (name.empty() || name.find('/') != std::string::npos)
             at.key("name").fail("expected a name without \"/\", found \"" + name + "\"");
         SceneObject& object = scene_.create(name, parent);
+        paths_.add(object);
         if (const Json* v = get("tag")) object.setTag(requireString(*v, at.key("tag"), 256));
         if (const Json* v = get("active")) object.setActive(requireBool(*v, at.key("active")));
         if (const Json* v = get("position")) object.setLocalPosition(readVec3(*v, at.key("position")));
@@ -135,10 +141,22 @@ private:
     }
 
     void checkIncludePath(const std::string& rel, const JsonPlace& at) {
-        std::filesystem::path p(rel);
+        namespace fs = std::filesystem;
+        fs::path p(rel);
         bool bad = rel.empty() || p.is_absolute() || p.extension() != ".json";
         for (auto& part : p)
             if (part == "..") bad = true;
+        // A link inside the scenes folder may point anywhere: where the include really leads must be in it
+        // too. Checked once for each path a file includes, however often it includes it.
+        if (!bad && !insideScenes_.count(rel)) {
+            std::error_code ec;
+            if (scenesFolder_.empty()) scenesFolder_ = fs::weakly_canonical(fs::path(contentDir_) / "scenes", ec);
+            fs::path target = ec ? fs::path() : fs::weakly_canonical(fs::path(contentDir_) / "scenes" / p, ec);
+            bad = ec || scenesFolder_.empty() ||
+                  std::mismatch(scenesFolder_.begin(), scenesFolder_.end(), target.begin(), target.end()).first !=
+                      scenesFolder_.end();
+            if (!bad) insideScenes_.insert(rel);
+        }
         if (bad) at.fail("expected a .json file inside the scenes folder, found \"" + rel + "\"");
     }
 
@@ -161,15 +179,18 @@ private:
             const Json& entry = requireObject(list[i], o);
             requireKnownKeys(entry, o, {"path", "type", "fields"});
             std::string path = entry.contains("path") ? requireString(entry["path"], o.key("path"), 1024) : "";
-            SceneObject* target = root.find(path);
+            SceneObject* target = paths_.find(&root, path);
             if (!target) o.key("path").fail("no object at \"" + path + "\" inside the included object");
             if (!entry.contains("type")) o.fail("expected a component \"type\"");
             std::string typeName = requireString(entry["type"], o.key("type"), 256);
             if (!entry.contains("fields")) o.fail("expected \"fields\"");
             const Json& fields = requireObject(entry["fields"], o.key("fields"));
-            PendingFields* found = nullptr;
-            for (size_t k = firstPending; k < pending_.size() && !found; ++k)
-                if (pending_[k].holder == target && pending_[k].component->typeName() == typeName) found = &pending_[k];
+            for (; indexedPending_ < pending_.size(); ++indexedPending_)
+                firstPending_.emplace(HolderType{pending_[indexedPending_].holder, pending_[indexedPending_].component->typeName()},
+                                      indexedPending_);
+            auto first = firstPending_.find(HolderType{target, typeName});
+            PendingFields* found =
+                first != firstPending_.end() && first->second >= firstPending ? &pending_[first->second] : nullptr;
             if (!found) o.key("type").fail("no " + typeName + " on \"" + target->path() + "\"");
             if (!found->overridden) found->overridden = *found->fields;
             for (auto it = fields.begin(); it != fields.end(); ++it) (*found->overridden)[it.key()] = it.value();
@@ -359,12 +380,12 @@ private:
                 if (part == "..")
                     found = found->parent();
                 else if (!part.empty() && part != ".")
-                    found = found->find(part);
+                    found = paths_.find(found, part);
                 if (slash == std::string::npos) break;
                 pos = slash + 1;
             }
         } else {
-            found = scene_.find(path);
+            found = paths_.find(nullptr, path);
         }
         if (!found) at.fail("no object at \"" + path + "\"");
         return found;
@@ -402,6 +423,23 @@ private:
     ParsedSceneFiles* parsed_;  // none for a scene given as text
     Scene& scene_;
     std::vector<PendingFields> pending_;
+    // The first component of each type on each object, by its index in pending_, for overrides; made at
+    // the first override. The type's name is the registry's own string, which outlives the build.
+    struct HolderType {
+        const SceneObject* holder;
+        std::string_view type;
+        bool operator==(const HolderType&) const = default;
+    };
+    struct HolderTypeHash {
+        size_t operator()(const HolderType& k) const {
+            return std::hash<const void*>{}(k.holder) ^ (std::hash<std::string_view>{}(k.type) << 1);
+        }
+    };
+    std::unordered_map<HolderType, size_t, HolderTypeHash> firstPending_;
+    size_t indexedPending_ = 0;
+    ObjectPaths paths_{scene_};
+    std::filesystem::path scenesFolder_;               // resolved, at the first include
+    std::unordered_set<std::string> insideScenes_;     // include paths found to lead inside it
     std::map<std::string, std::shared_ptr<const Json>> prefabs_;
     size_t objectCount_ = 0;
 };

@@ -6,6 +6,9 @@ namespace th {
 
 namespace {
 
+// A settings file is a few hundred bytes; anything near this is not one.
+const JsonLimits kSettingsLimits{64u << 10, 16};
+
 std::string requireWebAddress(const Json& v, const JsonPlace& at) {
     std::string s = requireString(v, at, 2048);
     if (s.rfind("http://", 0) != 0 && s.rfind("https://", 0) != 0)
@@ -25,7 +28,7 @@ void readAdSimulation(const Json& j, const JsonPlace& at, AdSimulationSettings& 
 
 bool Settings::parse(const std::string& text, const std::string& fileLabel, Settings& out, std::string& error) {
     try {
-        Json j = parseJsonChecked(text, fileLabel, JsonLimits{1u << 20, 16});
+        Json j = parseJsonChecked(text, fileLabel, kSettingsLimits);
         JsonPlace at{fileLabel, ""};
         requireObject(j, at);
         requireKnownKeys(j, at,
@@ -61,7 +64,7 @@ bool Settings::parse(const std::string& text, const std::string& fileLabel, Sett
 bool Settings::load(const std::string& path, Settings& out, std::string& error) {
     std::string text;
     try {
-        if (!readTextFile(path, text, 1u << 20)) {
+        if (!readTextFile(path, text, kSettingsLimits.maxBytes)) {
             error = path + ": cannot be read";
             return false;
         }
