@@ -13,9 +13,11 @@ Collider::~Collider() { leaveWorld(); }
 const std::string& Collider::tag() const { return object().tag(); }
 
 RigidBody* Collider::attachedBody() const {
+    const ComponentType* bodyType = componentTypeOf<RigidBody>();
+    if (!bodyType) return nullptr;  // no body type registered: no collider can have a body
     for (const SceneObject* o = &object(); o; o = o->parent())
         for (auto& c : o->components())
-            if (auto* body = dynamic_cast<RigidBody*>(c.get()); body && body->isActiveAndEnabled()) return body;
+            if (c->type().isA(*bodyType) && c->isActiveAndEnabled()) return static_cast<RigidBody*>(c.get());
     return nullptr;
 }
 
