@@ -75,6 +75,15 @@ public:
             out->push_back(std::string(1, name) + "@" + std::to_string(runtime().clock().frameCount()));
         }
     }
+    // When asked, starts one routine of each kind from its frame callback, before that frame's routines run.
+    void onFrame() override {
+        if (!startFromFrame) return;
+        startFromFrame = false;
+        startRoutine(EveryFrame('n', 1, startOut));
+        startRoutine(Scaled('z', 0, startOut));
+    }
+    bool startFromFrame = false;
+    std::vector<std::string>* startOut = nullptr;
     // Starts another routine from inside a resume: it runs to its first wait at once, then waits.
     Routine Spawner(std::vector<std::string>* out) {
         co_await nextFrame();
@@ -207,6 +216,21 @@ TEST_F(FrameOrder, RoutinesDueInOneFrameResumeInStartOrder) {
         at("f", 2), at("s", 2),
         at("r", 3), at("f", 3), at("a", 3),
         at("f", 4)};
+    EXPECT_EQ(out, expected);
+}
+
+TEST_F(FrameOrder, RoutinesStartedInAFrameFirstResumeInTheNext) {
+    SceneObject& o = live.object("Sequencer");
+    auto& seq = o.addComponent<Sequencer>();
+    live.frames(1);
+    std::vector<std::string> out;
+    seq.startOut = &out;
+    seq.startFromFrame = true;
+    const uint64_t start = live.clock().frameCount();
+    live.frames(1);
+    EXPECT_TRUE(out.empty()) << out.front();  // neither a next-frame wait nor a wait of no time ends at once
+    live.frames(1);
+    const std::vector<std::string> expected = {"n@" + std::to_string(start + 2), "z@" + std::to_string(start + 2)};
     EXPECT_EQ(out, expected);
 }
 

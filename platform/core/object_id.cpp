@@ -22,6 +22,7 @@ void ObjectSlots::release(ObjectId id) {
     slot.object = nullptr;
     if (++slot.generation == 0) slot.generation = 1;
     freeList_.push_back(id.index);
+    ++releases_;
 }
 
 }  // namespace th

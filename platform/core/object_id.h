@@ -23,6 +23,8 @@ public:
         return id.generation != 0 && id.index < slots_.size() && slots_[id.index].generation == id.generation;
     }
     static SceneObject* get(ObjectId id) { return alive(id) ? slots_[id.index].object : nullptr; }
+    // Moves on with every release: while it stands still, every object found alive is still alive.
+    static uint64_t releases() { return releases_; }
 
 private:
     struct Slot {
@@ -33,6 +35,7 @@ private:
     // made while other statics start up find them ready.
     static inline std::vector<Slot> slots_;
     static inline std::vector<uint32_t> freeList_;
+    static inline uint64_t releases_ = 0;
 };
 
 }  // namespace th

@@ -521,8 +521,15 @@ void Runtime::fileRoutine(uint32_t index) {
         std::push_heap(heap->begin(), heap->end(), LaterWait{});
         return;
     }
-    if (!nextFrameRoutines_.empty() && nextFrameRoutines_.back().order > entry.order) nextFrameSorted_ = false;
-    nextFrameRoutines_.push_back(entry);
+    startedRoutines_.push_back(entry);
+}
+
+void Runtime::admitStartedRoutines() {
+    for (const RoutineEntry& entry : startedRoutines_) {
+        if (!nextFrameRoutines_.empty() && nextFrameRoutines_.back().order > entry.order) nextFrameSorted_ = false;
+        nextFrameRoutines_.push_back(entry);
+    }
+    startedRoutines_.clear();
 }
 
 void Runtime::resumeRoutine(uint32_t index) {
@@ -567,23 +574,34 @@ void Runtime::runRoutines() {
                 continue;
             }
             slot.timed = false;
+            if (slot.suspendedFrame >= frame) {  // began waiting in this very frame
+                refiled_.push_back(entry);
+                continue;
+            }
+            if (!ObjectSlots::alive(slot.object)) {  // timed waits are few: each is checked when due
+                slot.handle.destroy();
+                freeRoutineSlot(entry.slot);
+                continue;
+            }
             dueRoutines_.push_back(entry);
             sorted = false;
         }
     };
     takeDue(scaledWaits_, clock_.time());
     takeDue(realWaits_, clock_.realTime());
+    for (const RoutineEntry& entry : refiled_) fileRoutine(entry.slot);
+    refiled_.clear();
     if (!sorted)
         std::sort(dueRoutines_.begin(), dueRoutines_.end(),
                   [](const RoutineEntry& a, const RoutineEntry& b) { return a.order < b.order; });
+    const uint64_t releasesAtStart = ObjectSlots::releases();
+    const bool checkObjects = releasesAtStart != routinesCheckedAt_;
     for (const RoutineEntry entry : dueRoutines_) {
         RoutineSlot* slot = &routines_[entry.slot];
         if (slot->generation != entry.generation || slot->finished) continue;  // stopped since it waited
-        if (slot->suspendedFrame >= frame) {
-            fileRoutine(entry.slot);  // waited in this very frame: its wait is over, so the next frame
-            continue;
-        }
-        if (!ObjectSlots::alive(slot->object)) {
+        // Destruction stops an object's routines; this catches any other way an object goes, and is
+        // skipped while no object at all has gone since every waiting routine was last seen alive.
+        if ((checkObjects || ObjectSlots::releases() != releasesAtStart) && !ObjectSlots::alive(slot->object)) {
             slot->handle.destroy();
             freeRoutineSlot(entry.slot);
             continue;
@@ -597,13 +615,13 @@ void Runtime::runRoutines() {
         // An end or an error leaves the wait at None, so this one test covers them.
         if (!slot->finished && h.promise().wait.kind == RoutineWait::Kind::NextFrame) [[likely]] {
             slot->running = false;
-            slot->suspendedFrame = frame;
             if (!nextFrameRoutines_.empty() && nextFrameRoutines_.back().order > entry.order) nextFrameSorted_ = false;
             nextFrameRoutines_.push_back(entry);
             continue;
         }
         afterResume(entry.slot);
     }
+    if (ObjectSlots::releases() == releasesAtStart) routinesCheckedAt_ = releasesAtStart;
 }
 
 void Runtime::startRoutine(Component& owner, Routine routine) {
@@ -684,6 +702,7 @@ void Runtime::runInvokes() {
 
 void Runtime::frame(double realDelta) {
     runPendingStarts();
+    admitStartedRoutines();
     clock_.advance(realDelta);
     if (ads_) ads_->deliverEvents();
     runPhysics();

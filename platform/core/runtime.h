@@ -161,6 +161,7 @@ private:
     void afterResume(uint32_t index);
     void fileRoutine(uint32_t index);
     void dropStaleTimedWaits();
+    void admitStartedRoutines();
     void runInvokes();
     void destroyNow(SceneObject& object);
     // Stops the routines `belongs` picks and, with invokesToo, the delayed calls of dead objects.
@@ -187,10 +188,16 @@ private:
     std::vector<uint32_t> freeRoutines_;
     // Routines by what they wait for: the next frame (in start order), or a scaled or real time (min-heaps).
     std::vector<RoutineEntry> nextFrameRoutines_, dueRoutines_;
+    // Started (or filed for the next frame outside the routine pass) since the clock last moved on: they
+    // join nextFrameRoutines_ when it does, so none resumes in the frame it first waited in.
+    std::vector<RoutineEntry> startedRoutines_;
+    std::vector<RoutineEntry> refiled_;  // timed waits over in the frame they began: due again next frame
     bool nextFrameSorted_ = true;
     std::vector<TimedWait> scaledWaits_, realWaits_;
     size_t staleTimedWaits_ = 0;
     uint64_t routineOrder_ = 0;
+    // The object release count at which every waiting routine's object was last seen alive.
+    uint64_t routinesCheckedAt_ = ~uint64_t{0};
     std::vector<std::unique_ptr<InvokeSlot>> invokes_;
     struct PendingStart {
         Component* component;
