@@ -10,14 +10,13 @@
 #include <thread>
 
 #include "app/game_types.h"
+#include "app/headless_game.h"
 #include "app/script_driver.h"
-#include "platform/ad_sdk/simulated_ad_network.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/scene_files/scene_file.h"
 #include "platform/scene_files/settings.h"
-#include "platform/services/app_services.h"
 #include "platform/services/preference_store.h"
 
 namespace th {
@@ -202,30 +201,10 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
     if (sounds.empty() || AudioClips::get().loadFolder(sounds) == 0)
         logError("no sound clips found (looked in " + content + "/sounds and beside the program); the game runs silent");
 
-    PreferenceStore store(options.prefs.empty() ? PreferenceStore::defaultPath() : options.prefs);
-    // The desktop edition's ads come from the local simulation, and the game's network reachability
-    // follows it: offline in a script is offline for the whole game. Declared before the services that
-    // ask it, so it outlives them.
-    SimulatedAdNetwork ads(settings.adSimulation);
-    // Every run is headless until the window edition is built, and a headless run never starts a
-    // browser; the window edition will open pages through DesktopAppServices.
-    HeadlessAppServices app;
-    app.setReachabilitySource([&ads] { return ads.online(); });
-    SceneFileLoader loader(content);
+    HeadlessGame game(options.prefs.empty() ? PreferenceStore::defaultPath() : options.prefs, settings, content);
+    Runtime& runtime = game.runtime;
 
-    // Declared after the services it uses, so the scene and the survivors are torn down while they
-    // still exist. The network's clock reads the runtime; the network never asks it once the runtime
-    // has gone (its teardown delivers nothing).
-    Runtime runtime;
-    runtime.setPrefs(&store);
-    runtime.setApp(&app);
-    runtime.setSettings(&settings);
-    ads.setClock([&runtime] { return runtime.clock().realTime(); });
-    runtime.setAdNetwork(&ads);
-    runtime.setScreenSize({static_cast<float>(settings.screenWidth), static_cast<float>(settings.screenHeight)});
-    runtime.setSceneSource(loader.source());
-
-    if (!checkSceneFiles(loader, content, err, error)) {
+    if (!checkSceneFiles(game.loader, content, err, error)) {
         err << error << "\n";
         return 2;
     }
@@ -240,9 +219,9 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
     }
 
     if (!options.script.empty()) {
-        ScriptDriver driver(runtime, store, out);
+        ScriptDriver driver(runtime, game.store, out);
         driver.setLogStart(logStart);
-        driver.setAdNetwork(&ads);
+        driver.setAdNetwork(&game.ads);
         return driver.runFile(options.script);
     }
 

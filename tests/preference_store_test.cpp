@@ -98,6 +98,29 @@ bool readExactly(int fd, void* buffer, size_t size) {
     return true;
 }
 
+// Runs `work` in a forked child, for what only a child can bear (a file size limit, a dropped user),
+// and brings back the plain record it filled in; false when the child died before sending it.
+template <class Report, class Work>
+bool reportFromChild(Work work, Report& report) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        close(fds[0]);
+        Report made{};
+        work(made);
+        const bool sent = write(fds[1], &made, sizeof made) == static_cast<ssize_t>(sizeof made);
+        _exit(sent ? 0 : 1);
+    }
+    close(fds[1]);
+    report = Report{};
+    const bool received = readExactly(fds[0], &report, sizeof report);
+    close(fds[0]);
+    int status = 0;
+    return waitpid(child, &status, 0) == child && received;
+}
+
 class PreferenceStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -414,39 +437,29 @@ TEST_F(PreferenceStoreTest, FailedWriteIsLoggedAndKeptForThisRun) {
         int32_t ticket;
         float speed;
     };
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        PreferenceStore store(path_.string());
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit none{0, 0};
-        setrlimit(RLIMIT_FSIZE, &none);
-        size_t serial = Log::get().nextSerial();
-        store.setInt("ticket", 77);
-        store.setFloat("speed", 42.25f);
-        std::vector<std::string> errors = errorsSince(serial);
-        auto allSay = [&](const char* text) {
-            return std::all_of(errors.begin(), errors.end(),
-                               [text](const std::string& e) { return e.find(text) != std::string::npos; });
-        };
-        Report report{static_cast<int>(errors.size()),
-                      errors.size() == 2 && errors[0].find("ticket") != std::string::npos &&
-                          errors[1].find("speed") != std::string::npos,
-                      allSay("no room left to save it (the file size limit is reached)"),
-                      store.failedWrites(),
-                      store.getInt("ticket"), store.getFloat("speed")};
-        bool sent = write(fds[1], &report, sizeof report) == static_cast<ssize_t>(sizeof report);
-        _exit(sent ? 0 : 1);
-    }
-    close(fds[1]);
     Report report{};
-    bool received = readExactly(fds[0], &report, sizeof report);
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const bool received = reportFromChild(
+        [&](Report& made) {
+            PreferenceStore store(path_.string());
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit none{0, 0};
+            setrlimit(RLIMIT_FSIZE, &none);
+            size_t serial = Log::get().nextSerial();
+            store.setInt("ticket", 77);
+            store.setFloat("speed", 42.25f);
+            std::vector<std::string> errors = errorsSince(serial);
+            auto allSay = [&](const char* text) {
+                return std::all_of(errors.begin(), errors.end(),
+                                   [text](const std::string& e) { return e.find(text) != std::string::npos; });
+            };
+            made = Report{static_cast<int>(errors.size()),
+                          errors.size() == 2 && errors[0].find("ticket") != std::string::npos &&
+                              errors[1].find("speed") != std::string::npos,
+                          allSay("no room left to save it (the file size limit is reached)"),
+                          store.failedWrites(),
+                          store.getInt("ticket"), store.getFloat("speed")};
+        },
+        report);
     ASSERT_TRUE(received);
     EXPECT_EQ(report.errorLines, 2);
     EXPECT_TRUE(report.errorsNameKeys);
@@ -605,43 +618,32 @@ TEST_P(ReadOnlyStoreTest, IsReadAndLeftExactlyAsItWas) {
         int failedWrites;
         int32_t coinsInMemory;
     };
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        Report report{};
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-            std::snprintf(report.skipped, sizeof report.skipped, "running as root without the right to drop it");
-        else if (access(dir_.c_str(), X_OK) != 0)
-            std::snprintf(report.skipped, sizeof report.skipped, "the temporary folder is out of an ordinary user's reach");
-        if (!report.skipped[0]) {
-            size_t serial = Log::get().nextSerial();
-            PreferenceStore store(path_.string());
-            std::vector<std::string> lines = errorsSince(serial);
-            report.openLines = static_cast<int>(lines.size());
-            report.lineNamesPath = !lines.empty() && lines[0].find(path_.string()) != std::string::npos;
-            report.lineSaysNotSaved = !lines.empty() && lines[0].find("progress cannot be saved") != std::string::npos;
-            report.saving = store.saving();
-            report.hadCoins = store.hasKey("coins");
-            report.coins = store.getInt("coins");
-            report.odometer = store.getFloat("odometer");
-            store.setInt("coins", 99);
-            store.setFloat("odometer", 1.0f);
-            report.linesAfterWrites = static_cast<int>(errorsSince(serial).size());
-            report.failedWrites = store.failedWrites();
-            report.coinsInMemory = store.getInt("coins");
-        }
-        bool sent = write(fds[1], &report, sizeof report) == static_cast<ssize_t>(sizeof report);
-        _exit(sent ? 0 : 1);
-    }
-    close(fds[1]);
     Report report{};
-    bool received = readExactly(fds[0], &report, sizeof report);
-    close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const bool received = reportFromChild(
+        [&](Report& made) {
+            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+                std::snprintf(made.skipped, sizeof made.skipped, "running as root without the right to drop it");
+            else if (access(dir_.c_str(), X_OK) != 0)
+                std::snprintf(made.skipped, sizeof made.skipped, "the temporary folder is out of an ordinary user's reach");
+            if (!made.skipped[0]) {
+                size_t serial = Log::get().nextSerial();
+                PreferenceStore store(path_.string());
+                std::vector<std::string> lines = errorsSince(serial);
+                made.openLines = static_cast<int>(lines.size());
+                made.lineNamesPath = !lines.empty() && lines[0].find(path_.string()) != std::string::npos;
+                made.lineSaysNotSaved = !lines.empty() && lines[0].find("progress cannot be saved") != std::string::npos;
+                made.saving = store.saving();
+                made.hadCoins = store.hasKey("coins");
+                made.coins = store.getInt("coins");
+                made.odometer = store.getFloat("odometer");
+                store.setInt("coins", 99);
+                store.setFloat("odometer", 1.0f);
+                made.linesAfterWrites = static_cast<int>(errorsSince(serial).size());
+                made.failedWrites = store.failedWrites();
+                made.coinsInMemory = store.getInt("coins");
+            }
+        },
+        report);
     ASSERT_TRUE(received) << "the child died";
     if (report.skipped[0]) GTEST_SKIP() << report.skipped;
 

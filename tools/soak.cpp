@@ -15,14 +15,12 @@
 #include <string>
 
 #include "app/game_types.h"
+#include "app/headless_game.h"
 #include "app/program.h"
 #include "app/script_driver.h"
-#include "platform/ad_sdk/simulated_ad_network.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
-#include "platform/scene_files/scene_file.h"
 #include "platform/scene_files/settings.h"
-#include "platform/services/app_services.h"
 #include "platform/services/preference_store.h"
 
 namespace {
@@ -123,19 +121,8 @@ int main(int argc, char** argv) {
     Memory firstMinute, end;
     double elapsed = 0;
     {
-        PreferenceStore store(folder + "/prefs.sqlite");
-        SimulatedAdNetwork ads(settings.adSimulation);
-        HeadlessAppServices app;
-        app.setReachabilitySource([&ads] { return ads.online(); });
-        SceneFileLoader loader(content);
-        Runtime runtime;
-        runtime.setPrefs(&store);
-        runtime.setApp(&app);
-        runtime.setSettings(&settings);
-        ads.setClock([&runtime] { return runtime.clock().realTime(); });
-        runtime.setAdNetwork(&ads);
-        runtime.setScreenSize({static_cast<float>(settings.screenWidth), static_cast<float>(settings.screenHeight)});
-        runtime.setSceneSource(loader.source());
+        HeadlessGame game(folder + "/prefs.sqlite", settings, content);
+        Runtime& runtime = game.runtime;
         if (!runtime.loadSceneNow("Splash", error)) {
             std::cerr << "trailhaul_soak: cannot load the splash: " << error << "\n";
             return 2;
@@ -143,8 +130,8 @@ int main(int argc, char** argv) {
         // Each lap's report goes to a fresh stream, so the driver's output does not pile up either.
         auto play = [&](const char* script, const char* name) {
             std::ostringstream out;
-            ScriptDriver driver(runtime, store, out);
-            driver.setAdNetwork(&ads);
+            ScriptDriver driver(runtime, game.store, out);
+            driver.setAdNetwork(&game.ads);
             if (driver.run(script, name) == 0) return true;
             ++failures;
             std::cerr << out.str();

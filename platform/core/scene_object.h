@@ -102,16 +102,8 @@ public:
     // This object or its nearest ancestor that has one.
     template <class T>
     T* getComponentInParent() const {
-        if constexpr (std::is_base_of_v<Component, T>) {
-            if (const ComponentType* type = componentTypeOf<T>()) {
-                for (const SceneObject* o = this; o; o = o->parent_)
-                    if (Component* c = o->getComponent(*type)) return static_cast<T*>(c);
-                return nullptr;
-            }
-        }
         for (const SceneObject* o = this; o; o = o->parent_)
-            for (auto& c : o->components_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = o->getComponent<T>()) return t;
         return nullptr;
     }
     template <class T>
