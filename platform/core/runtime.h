@@ -16,6 +16,7 @@
 #include "platform/core/math.h"
 #include "platform/core/routine.h"
 #include "platform/core/scene.h"
+#include "platform/input/driving_input.h"
 #include "platform/input/input.h"
 
 namespace th {
@@ -41,6 +42,7 @@ public:
 
     Clock& clock() { return clock_; }
     Input& input() { return input_; }
+    DrivingInput& driving() { return driving_; }
 
     // Services the game calls; set by the program before the first scene loads.
     PreferenceStore& prefs() const;
@@ -174,6 +176,7 @@ private:
 
     Clock clock_;
     Input input_;
+    DrivingInput driving_;
     PreferenceStore* prefs_ = nullptr;
     AppServices* app_ = nullptr;
     const Settings* settings_ = nullptr;
