@@ -20,6 +20,7 @@ void registerTestTypes() {
     TestRig::registerType();
     registerAnimatorTestTypes();
     registerGameplaySceneTestTypes();
+    registerHandlingTestTypes();
     registerOrbitCameraTestTypes();
     registerPhysicsTestTypes();
     registerPointerInputTestTypes();

@@ -20,6 +20,7 @@ void registerTestTypes();
 void registerAnimatorTestTypes();
 void registerFrameOrderTestTypes();
 void registerGameplaySceneTestTypes();
+void registerHandlingTestTypes();
 void registerOrbitCameraTestTypes();
 void registerPhysicsTestTypes();
 void registerPointerInputTestTypes();

@@ -18,6 +18,7 @@
 #include "platform/vehicle/screen_drop_effect.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_wheel.h"
 #include "platform/vehicle/vehicle_settings.h"
 #include "platform/visual/animator.h"
 #include "platform/visual/camera.h"
@@ -53,6 +54,7 @@ void registerPlatformTypes() {
     MeshRenderer::registerType();
     SpriteRenderer::registerType();
     // Vehicle package and the screen drop effect
+    VehicleWheel::registerType();
     VehicleController::registerType();
     VehicleCamera::registerType();
     VehicleSettings::registerType();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cxxabi.h>
+#include <sstream>
 
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
@@ -375,5 +376,32 @@ std::string describeFieldAt(const Component& component, const void* refAddress) 
     }
     return found;
 }
+
+namespace field_checks {
+
+namespace {
+std::string number(float v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+}  // namespace
+
+std::string finiteAtLeast(float value, float least, bool orEqual) {
+    if (!std::isfinite(value)) return "expected a finite number";
+    if (orEqual ? value < least : value <= least)
+        return "expected a number " + std::string(orEqual ? "of at least " : "above ") + number(least) + ", got " +
+               number(value);
+    return {};
+}
+
+std::string finiteWithin(float value, float least, float most) {
+    if (!std::isfinite(value)) return "expected a finite number";
+    if (value < least || value > most)
+        return "expected a number from " + number(least) + " to " + number(most) + ", got " + number(value);
+    return {};
+}
+
+}  // namespace field_checks
 
 }  // namespace th

@@ -66,7 +66,15 @@ struct FieldDesc {
     std::function<void(void* owner, void* out)> get;
     std::function<void(void* owner, const void* in)> set;  // empty: read-only
     bool isProperty() const { return !address; }
+    // What is wrong with the value at an address (a scene file's value is refused with it), or empty.
+    std::function<std::string(const void* value)> check;
 };
+
+// Checks for fields whose values have a range: a number that is not finite is refused too.
+namespace field_checks {
+std::string finiteAtLeast(float value, float least, bool orEqual);
+std::string finiteWithin(float value, float least, float most);
+}  // namespace field_checks
 
 struct ParamDesc {
     ValueKind kind = ValueKind::Int;      // Bool, Int, Float, String or Enum
@@ -285,6 +293,29 @@ public:
         f.isStatic = true;
         f.address = [address](void*) -> void* { return address; };
         type_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // The field registered last takes only numbers above `least` (or equal to it, with orEqual).
+    ComponentBuilder& atLeast(float least, bool orEqual = true) {
+        type_.fields.back().check = [least, orEqual](const void* v) {
+            return field_checks::finiteAtLeast(*static_cast<const float*>(v), least, orEqual);
+        };
+        return *this;
+    }
+    ComponentBuilder& above(float least) { return atLeast(least, false); }
+    ComponentBuilder& within(float least, float most) {
+        type_.fields.back().check = [least, most](const void* v) {
+            return field_checks::finiteWithin(*static_cast<const float*>(v), least, most);
+        };
+        return *this;
+    }
+    // The list field registered last needs at least one entry.
+    ComponentBuilder& notEmpty(std::string what) {
+        const TypeDesc* type = type_.fields.back().type;
+        type_.fields.back().check = [type, what](const void* v) {
+            return type->listSize(v) == 0 ? "needs at least one " + what : std::string();
+        };
         return *this;
     }
 

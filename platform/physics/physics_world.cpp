@@ -78,6 +78,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& w)
     // Static things are moved only by us, and we update their bounds when we do.
     world.setForceUpdateAllAabbs(false);
     dispatcher.setNearCallback(skipTriggerPairs);
+    world.setInternalTickCallback(runStepActions, this, true);
     if (!gCompoundChildShapePairCallback) gCompoundChildShapePairCallback = shapesMayTouch;
     if (!gCompoundCompoundChildShapePairCallback) gCompoundCompoundChildShapePairCallback = shapesMayTouch;
 }
@@ -172,7 +173,8 @@ void PhysicsWorld::addBody(RigidBody& body) {
     const SceneObject& object = body.object();
     b->lastPosition = object.position();
     b->lastRotation = object.rotation();
-    b->lastBullet = toBullet(b->lastPosition, b->lastRotation);
+    m.placeCenter(*b);
+    b->lastBullet = toBullet(b->lastPosition, b->lastRotation) * b->toCenter;
     b->bullet->setWorldTransform(b->lastBullet);
     b->bullet->setInterpolationWorldTransform(b->lastBullet);
     m.applyMass(*b);
@@ -268,7 +270,9 @@ void PhysicsWorld::Impl::settleBodies() {
         BodyRecord& b = *up;
         if (!b.body) continue;
         const RigidBody& body = *b.body;
-        if (body.isKinematic != b.kinematic || (!b.kinematic && body.mass != b.mass)) b.dirty = true;
+        if (body.isKinematic != b.kinematic || (!b.kinematic && body.mass != b.mass) ||
+            !(body.centerOfMass == b.centerOfMass))
+            b.dirty = true;
         if (body.useGravity != b.useGravity || body.drag != b.drag || body.angularDrag != b.angularDrag ||
             body.freezeRotation != b.freezeRotation)
             applySettings(b);
@@ -285,6 +289,22 @@ void PhysicsWorld::Impl::settleBodies() {
         if (b->body) writeOrder.push_back(b.get());
     std::stable_sort(writeOrder.begin(), writeOrder.end(),
                      [](const BodyRecord* x, const BodyRecord* y) { return x->depth < y->depth; });
+}
+
+void PhysicsWorld::Impl::runStepActions(btDynamicsWorld* w, btScalar dt) {
+    auto* m = static_cast<Impl*>(w->getWorldUserInfo());
+    for (size_t i = 0; i < m->bodies.size(); ++i) {
+        BodyRecord& b = *m->bodies[i];
+        if (!b.body || !b.inWorld || b.kinematic) continue;
+        if (StepAction* action = b.body->stepAction()) action->actOn(*b.bullet, *w, dt);
+    }
+}
+
+void PhysicsWorld::Impl::placeCenter(BodyRecord& b) {
+    const SceneObject& object = b.body->object();
+    b.centerOfMass = b.body->centerOfMass;
+    b.toCenter = btTransform(btQuaternion::getIdentity(), toBullet(scaled(object.lossyScale(), b.centerOfMass)));
+    b.fromCenter = b.toCenter.inverse();
 }
 
 BodyRecord* PhysicsWorld::Impl::findBody(const SceneObject& object) const {
@@ -402,7 +422,7 @@ btTransform PhysicsWorld::Impl::relativeTransform(const ColliderRecord& r, const
 btTransform PhysicsWorld::Impl::standaloneTransform(ColliderRecord& r) const {
     const SceneObject& object = r.collider->object();
     if (r.body) {
-        r.local = relativeTransform(r, *r.body);
+        r.local = bodyLocal(r, *r.body);
         return r.body->bullet->getWorldTransform() * r.local;
     }
     r.lastPosition = object.position();
@@ -463,6 +483,15 @@ void PhysicsWorld::Impl::rebuildBodies() {
         if (!b.body || !b.dirty) continue;
         b.dirty = false;
         if (b.inWorld) world.removeRigidBody(b.bullet.get());
+        if (!(b.body->centerOfMass == b.centerOfMass)) {
+            placeCenter(b);
+            const SceneObject& object = b.body->object();
+            b.lastPosition = object.position();
+            b.lastRotation = object.rotation();
+            b.lastBullet = toBullet(b.lastPosition, b.lastRotation) * b.toCenter;
+            b.bullet->setWorldTransform(b.lastBullet);
+            b.bullet->setInterpolationWorldTransform(b.lastBullet);
+        }
         auto compound = std::make_unique<btCompoundShape>();
         b.parts.clear();
         for (auto& c : colliders) {
@@ -476,7 +505,7 @@ void PhysicsWorld::Impl::rebuildBodies() {
                 r.placement = ColliderRecord::Placement::None;
                 continue;
             }
-            r.local = relativeTransform(r, b);
+            r.local = bodyLocal(r, b);
             compound->addChildShape(r.local, r.shape.shape.get());
             r.placement = ColliderRecord::Placement::Part;
             b.parts.push_back(&r);
@@ -501,7 +530,7 @@ void PhysicsWorld::Impl::pushPoses() {
         const Quat q = object.rotation();
         btRigidBody& rb = *b.bullet;
         if (!(p == b.lastPosition) || !(q == b.lastRotation)) {
-            const btTransform t = toBullet(p, q);
+            const btTransform t = toBullet(p, q) * b.toCenter;
             rb.setWorldTransform(t);
             if (!b.kinematic) {
                 // Moved by code: a teleport, not a sweep through what lies between.
@@ -516,7 +545,7 @@ void PhysicsWorld::Impl::pushPoses() {
         bool partsMoved = false;
         for (size_t i = 0; i < b.parts.size(); ++i) {
             ColliderRecord& r = *b.parts[i];
-            const btTransform local = relativeTransform(r, b);
+            const btTransform local = bodyLocal(r, b);
             if (local == r.local) continue;
             r.local = local;
             b.compound->updateChildTransform(static_cast<int>(i), local, false);
@@ -564,7 +593,7 @@ void PhysicsWorld::Impl::moveStatic(ColliderRecord& r, const btTransform& t) {
 void PhysicsWorld::Impl::placeRiders() {
     for (ColliderRecord* rider : riders) {
         ColliderRecord& r = *rider;
-        r.local = relativeTransform(r, *r.body);
+        r.local = bodyLocal(r, *r.body);
         const btTransform t = r.body->bullet->getWorldTransform() * r.local;
         if (t == r.bullet->getWorldTransform()) continue;
         r.bullet->setWorldTransform(t);
@@ -578,8 +607,9 @@ void PhysicsWorld::Impl::writeBack() {
         const btTransform& t = b->bullet->getWorldTransform();
         if (t == b->lastBullet) continue;  // asleep or held still
         SceneObject& object = b->body->object();
-        object.setPosition(fromBullet(t.getOrigin()));
-        object.setRotation(fromBullet(t.getRotation()));
+        const btTransform frame = t * b->fromCenter;
+        object.setPosition(fromBullet(frame.getOrigin()));
+        object.setRotation(fromBullet(frame.getRotation()));
         // Read back, so that next step only a move by code counts as one.
         b->lastPosition = object.position();
         b->lastRotation = object.rotation();

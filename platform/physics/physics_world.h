@@ -11,6 +11,7 @@
 // report, so trigger volumes stay quiet against the ground. Triggers take no part in collisions and
 // rays pass through them.
 #include <memory>
+#include <vector>
 
 #include "platform/core/math.h"
 
@@ -41,6 +42,10 @@ public:
 
     // The first non-trigger collider along the ray, within maxDistance of `from`.
     bool raycast(Vec3 from, Vec3 direction, float maxDistance, RaycastHit& hit);
+
+    // The static trigger volumes (no body of their own) that hold `point`, give or take a few
+    // centimetres, in the order they joined. Uses the poses of the last step.
+    void triggersAt(Vec3 point, std::vector<Collider*>& found);
 
     // The two colliders pass through each other and report no trigger events to each other, while both
     // stay in this world; a collider that leaves the world forgets what it ignored.

@@ -85,6 +85,38 @@ void PhysicsWorld::Impl::consider(ColliderRecord& t, const btVector3& lo, const 
 
 // ----- queries -----
 
+namespace {
+struct VolumesAround : btBroadphaseAabbCallback {
+    std::vector<ColliderRecord*> found;
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (!(proxy->m_collisionFilterGroup & kStaticTriggerGroup)) return true;
+        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object->getUserIndex() == kColliderKind) found.push_back(static_cast<ColliderRecord*>(object->getUserPointer()));
+        return true;
+    }
+};
+constexpr float kPointSlack = 0.03f;
+}  // namespace
+
+void PhysicsWorld::triggersAt(Vec3 point, std::vector<Collider*>& found) {
+    found.clear();
+    if (!impl_) return;
+    Impl& m = *impl_;
+    const btVector3 p = toBullet(point);
+    const btVector3 slack(kPointSlack, kPointSlack, kPointSlack);
+    VolumesAround around;
+    m.broadphase.aabbTest(p - slack, p + slack, around);
+    if (around.found.empty()) return;
+    std::sort(around.found.begin(), around.found.end(),
+              [](const ColliderRecord* a, const ColliderRecord* b) { return a->membership < b->membership; });
+    const btSphereShape probe(kPointSlack);
+    const btTransform at(btQuaternion::getIdentity(), p);
+    for (ColliderRecord* r : around.found) {
+        if (!r->collider || !r->trigger || r->body || !r->shape.shape) continue;
+        if (shapesOverlap(probe, at, *r->shape.shape, r->bullet->getWorldTransform())) found.push_back(r->collider);
+    }
+}
+
 bool PhysicsWorld::raycast(Vec3 from, Vec3 direction, float maxDistance, RaycastHit& hit) {
     if (!impl_) return false;
     Impl& m = *impl_;

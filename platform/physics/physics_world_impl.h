@@ -86,6 +86,10 @@ struct BodyRecord {
     bool useGravity = true;
     float drag = 0, angularDrag = 0;
     bool freezeRotation = false;
+    // From the object's frame to Bullet's (the centre of mass), and back.
+    Vec3 centerOfMass{};
+    btTransform toCenter = btTransform::getIdentity();
+    btTransform fromCenter = btTransform::getIdentity();
     // The object's pose as last pushed or written back, and Bullet's transform at that time.
     Vec3 lastPosition{};
     Quat lastRotation{};
@@ -116,6 +120,14 @@ struct PhysicsWorld::Impl {
     void place(ColliderRecord& r);
     void unplace(ColliderRecord& r);
     btTransform relativeTransform(const ColliderRecord& r, const BodyRecord& body) const;
+    // Relative to the body's centre of mass: how Bullet places the collider on the body.
+    btTransform bodyLocal(const ColliderRecord& r, const BodyRecord& body) const {
+        return body.fromCenter * relativeTransform(r, body);
+    }
+    // Bullet calls this at the start of each of its steps: the bodies' step actions run there, so
+    // their pushes are integrated with gravity in the same step.
+    static void runStepActions(btDynamicsWorld* world, btScalar dt);
+    void placeCenter(BodyRecord& b);
     btTransform standaloneTransform(ColliderRecord& r) const;
     void moveStatic(ColliderRecord& r, const btTransform& t);
     void applyMass(BodyRecord& b);

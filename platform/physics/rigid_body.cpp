@@ -56,6 +56,11 @@ void RigidBody::AddImpulse(Vec3 impulse) {
     bullet_->activate(true);
 }
 
+Vec3 RigidBody::worldCenterOfMass() const {
+    if (bullet_) return fromBullet(bullet_->getCenterOfMassPosition());
+    return object().transformPoint(centerOfMass);
+}
+
 bool RigidBody::isSleeping() const { return bullet_ && bullet_->getActivationState() == ISLAND_SLEEPING; }
 
 void RigidBody::registerType() {
@@ -67,6 +72,7 @@ void RigidBody::registerType() {
         .field("drag", &RigidBody::drag)
         .field("angularDrag", &RigidBody::angularDrag)
         .field("freezeRotation", &RigidBody::freezeRotation)
+        .field("centerOfMass", &RigidBody::centerOfMass)
         .property<Vec3>("velocity", &RigidBody::velocity, &RigidBody::setVelocity)
         .property<Vec3>("angularVelocity", &RigidBody::angularVelocity, &RigidBody::setAngularVelocity);
 }

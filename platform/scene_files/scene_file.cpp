@@ -222,10 +222,14 @@ private:
             const FieldDesc* f = type.findField(it.key());
             if (!f) at.fail(type.name + " has no field \"" + it.key() + "\"");
             if (f->isStatic) at.fail("\"" + it.key() + "\" is shared by every " + type.name + "; scenes set it in code");
-            if (f->isProperty())
+            if (f->isProperty()) {
                 assignProperty(*f, p.component, it.value(), at, *p.holder);
-            else
-                assignValue(*f->type, f->address(p.component), it.value(), at, *p.holder);
+            } else {
+                void* address = f->address(p.component);
+                assignValue(*f->type, address, it.value(), at, *p.holder);
+                if (f->check)
+                    if (std::string problem = f->check(address); !problem.empty()) at.fail(problem);
+            }
         }
     }
 

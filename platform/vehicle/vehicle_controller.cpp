@@ -1,64 +1,83 @@
 #include "platform/vehicle/vehicle_controller.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/reflection.h"
+#include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
+#include "platform/physics/bullet_convert.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/vehicle/surface.h"
+#include "platform/vehicle/truck_vehicle.h"
+#include "platform/vehicle/vehicle_wheel.h"
 
 namespace th {
 
 namespace {
 
-constexpr float kMetresPerSecondToKmh = 3.6f;
-
-// The rigid body is reached by its registered name, so this package does not depend on the physics
-// headers: a vector field or property of the body's type, by name.
-struct BodyVector {
-    Component* body = nullptr;
-    const FieldDesc* field = nullptr;
-
-    explicit operator bool() const { return body && field; }
-    Vec3 read() const {
-        Vec3 v;
-        if (field->isProperty())
-            field->get(static_cast<void*>(body), &v);
-        else
-            v = *static_cast<const Vec3*>(field->address(static_cast<void*>(body)));
-        return v;
-    }
-    void write(Vec3 v) const {
-        if (!field->isProperty())
-            *static_cast<Vec3*>(field->address(static_cast<void*>(body))) = v;
-        else if (field->set)
-            field->set(static_cast<void*>(body), &v);
-    }
-};
-
-BodyVector bodyVector(const SceneObject& object, std::string_view name) {
-    const ComponentType* type = TypeRegistry::get().find("RigidBody");
-    if (!type) return {};
-    Component* body = object.getComponent(*type);
-    const FieldDesc* field = body ? type->findField(name) : nullptr;
-    if (!field || field->isStatic || field->type->kind != ValueKind::Vec3) return {};
-    return {body, field};
-}
+constexpr float kMsToKmh = 3.6f;
+constexpr float kStoppedMs = 0.6f;        // slower than this counts as standing
+constexpr float kReverseAfter = 0.25f;    // s of brake at a standstill before it backs up
+constexpr float kParkedBelowMs = 0.8f;    // with no input, the brakes hold below this
+constexpr float kResetClearance = 0.35f;  // m above the ground a reset truck is dropped from
+constexpr float kResetProbe = 50.0f;      // m above and below the truck the ground is looked for
+constexpr float kPullingGrip = 0.6f;      // share of a tyre's grip it can pull or push with
 
 float finiteOr0(float v) { return std::isfinite(v) ? v : 0.0f; }
+float sane(float v, float lo, float hi, float fallback) { return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback; }
+float moveToward(float from, float to, float step) {
+    if (from < to) return std::min(from + step, to);
+    return std::max(from - step, to);
+}
+
+Vec3 inFrameOf(const SceneObject& frame, Vec3 world) { return frame.rotation().inverse() * (world - frame.position()); }
+
+bool fitted(const Ref<SceneObject>& part) { return part && part->activeInHierarchy(); }
+
+// The mud or snow volume at a point, if any.
+SurfaceKind surfaceAt(PhysicsWorld& world, Vec3 point, std::vector<Collider*>& scratch) {
+    world.triggersAt(point, scratch);
+    SurfaceKind kind = SurfaceKind::Dry;
+    for (Collider* volume : scratch)
+        if (surfaceOfTag(volume->tag(), kind)) return kind;
+    return SurfaceKind::Dry;
+}
 
 }  // namespace
+
+VehicleController::VehicleController() = default;
+VehicleController::~VehicleController() { detachFromBody(); }
 
 void VehicleController::setThrottleInput(float v) { throttle_ = std::clamp(finiteOr0(v), -1.0f, 1.0f); }
 void VehicleController::setBrakeInput(float v) { brake_ = std::clamp(finiteOr0(v), 0.0f, 1.0f); }
 void VehicleController::setSteerInput(float v) { steer_ = std::clamp(finiteOr0(v), -1.0f, 1.0f); }
 
+RigidBody* VehicleController::body() const { return body_ ? body_.get() : nullptr; }
+
 float VehicleController::speed() const {
-    if (BodyVector velocity = bodyVector(object(), "velocity")) return length(velocity.read()) * kMetresPerSecondToKmh;
+    if (RigidBody* b = body()) return length(b->velocity()) * kMsToKmh;
+    if (RigidBody* b = getComponent<RigidBody>()) return length(b->velocity()) * kMsToKmh;
     return overridden_;
+}
+
+float VehicleController::forwardSpeed() const {
+    RigidBody* b = body() ? body() : getComponent<RigidBody>();
+    return b ? dot(b->velocity(), object().forward()) * kMsToKmh : overridden_;
 }
 
 // Reversing is still a speed: the magnitude is kept.
 void VehicleController::overrideSpeed(float kmh) { overridden_ = std::fabs(finiteOr0(kmh)); }
+
+int32_t VehicleController::wheelsOnGround() const {
+    int32_t n = 0;
+    for (const Ref<VehicleWheel>& w : wheels)
+        if (w && w->contact) ++n;
+    return n;
+}
 
 void VehicleController::KillEngine() {
     engineRunning = false;
@@ -71,7 +90,44 @@ void VehicleController::StartEngine() {
     if (engineSound && !engineSound->isPlaying()) engineSound->Play();
 }
 
+// ----- the body -----
+
+void VehicleController::attachToBody() {
+    RigidBody* b = getComponent<RigidBody>();
+    if (!b) return;
+    body_.assign(b);
+    b->setStepAction(this);
+}
+
+void VehicleController::detachFromBody() {
+    if (RigidBody* b = body(); b && b->stepAction() == this) b->setStepAction(nullptr);
+    body_.reset();
+    vehicle_.reset();
+}
+
+void VehicleController::onEnable() { attachToBody(); }
+void VehicleController::onDisable() { detachFromBody(); }
+void VehicleController::onDestroy() { detachFromBody(); }
+
+void VehicleController::onPhysicsStep() {
+    if (!body()) attachToBody();
+    if (!playerInput) return;
+    const DrivingControls& c = runtime().driving().controls();
+    setThrottleInput(c.throttle);
+    setSteerInput(c.steer);
+    setBrakeInput(c.brake);
+    handbrake_ = c.handbrake;
+    if (c.reset) resetNow();
+}
+
+// ----- reset -----
+
 void VehicleController::ResetCar() {
+    if (Runtime::exists()) runtime().driving().noteReset();
+    resetNow();
+}
+
+void VehicleController::resetNow() {
     SceneObject& o = object();
     Vec3 f = o.forward();
     Vec3 heading{f.x, 0, f.z};
@@ -83,19 +139,297 @@ void VehicleController::ResetCar() {
     if (length(heading) < 1e-3f) heading = {0, 0, 1};
     o.setRotation(lookRotation(heading));
     overridden_ = 0;
-    if (BodyVector velocity = bodyVector(o, "velocity")) velocity.write({});
-    if (BodyVector spin = bodyVector(o, "angularVelocity")) spin.write({});
+    steerAngle_ = 0;
+    standstill_ = 0;
+    drivetrain_.gear = 1;
+    drivetrain_.shiftTimer = 0;
+    RigidBody* b = body() ? body() : getComponent<RigidBody>();
+    if (!b) return;
+    b->setVelocity({});
+    b->setAngularVelocity({});
+    // Onto the ground below (or above, if it sank into it), a little clear of it.
+    if (vehicle_ && vehicle_->rays.world) {
+        const Vec3 p = o.position();
+        const btVector3 from = toBullet(p + Vec3{0, kResetProbe, 0}), to = toBullet(p - Vec3{0, kResetProbe, 0});
+        btVehicleRaycaster::btVehicleRaycasterResult hit;
+        vehicle_->rays.nextWheel = -1;
+        if (vehicle_->rays.castRay(from, to, hit)) {
+            // The truck's origin is where its tyres touch the ground with the springs fully out.
+            o.setPosition({p.x, hit.m_hitPointInWorld.y() + kResetClearance, p.z});
+        }
+        vehicle_->vehicle->resetSuspension();
+        for (int i = 0; i < vehicle_->vehicle->getNumWheels(); ++i) vehicle_->vehicle->getWheelInfo(i).m_deltaRotation = 0;
+    }
+}
+
+// ----- driving -----
+
+VehicleController::Demand VehicleController::demandFor(float forwardMs, float dt) {
+    Demand d;
+    const float ahead = std::max(throttle_, 0.0f);
+    const float back = std::max({-throttle_, brake_, 0.0f});
+    const float moving = std::fabs(forwardMs);
+    if (ahead <= 0 && back <= 0) {
+        standstill_ = 0;
+        d.hold = moving < kParkedBelowMs;
+        return d;
+    }
+    if (!engineRunning) {
+        d.braking = back;
+        return d;
+    }
+    if (drivetrain_.gear < 0) {
+        if (ahead > 0) {
+            if (forwardMs < -kStoppedMs) {
+                d.braking = ahead;
+            } else {
+                drivetrain_.gear = 1;
+                d.drive = ahead;
+            }
+        } else {
+            d.drive = back;
+        }
+        return d;
+    }
+    if (ahead > 0 && brake_ <= 0) {
+        standstill_ = 0;
+        d.drive = ahead;
+        return d;
+    }
+    if (ahead > 0 || forwardMs > kStoppedMs) {
+        standstill_ = 0;
+        d.braking = back;
+        return d;
+    }
+    // Brake held at a standstill: a moment later it backs up.
+    standstill_ += dt;
+    if (standstill_ < kReverseAfter) {
+        d.braking = back;
+        return d;
+    }
+    standstill_ = 0;
+    drivetrain_.gear = -1;
+    d.drive = back;
+    return d;
+}
+
+void VehicleController::steer(float kmh, float dt) {
+    const float top = std::max(1.0f, sane(maxSpeed, 1, 1000, 120));
+    const float standing = sane(maxSteerAngle, 0, 80, 35);
+    const float fast = sane(highSpeedSteerAngle, 0, 80, 8);
+    const float lock = standing + (fast - standing) * std::clamp(kmh / top, 0.0f, 1.0f);
+    const float target = steer_ * lock;
+    const bool returning = std::fabs(target) < std::fabs(steerAngle_) || target * steerAngle_ < 0;
+    const float rate = sane(returning ? steerReturnSpeed : steerSpeed, 1, 10000, 90);
+    steerAngle_ = moveToward(steerAngle_, target, rate * dt);
+}
+
+namespace {
+void buildVehicle(TruckVehicle& v, btRigidBody& chassis, btDynamicsWorld& world, const SceneObject& truck,
+                  const std::vector<Ref<VehicleWheel>>& wheels) {
+    v.chassis = &chassis;
+    v.rays.world = &world;
+    v.rays.self = &chassis;
+    v.vehicle = std::make_unique<btRaycastVehicle>(v.tuning, &chassis, &v.rays);
+    v.vehicle->setCoordinateSystem(0, 1, 2);
+    v.wheelCount = wheels.size();
+    v.rays.ground.assign(wheels.size(), nullptr);
+    for (const Ref<VehicleWheel>& ref : wheels) {
+        VehicleWheel& w = *ref;
+        if (!w.mounted) {
+            w.mountPosition = inFrameOf(truck, w.object().position());
+            w.mounted = true;
+        }
+        // Placed for real each step (tuneWheels): the values here only make the wheel.
+        v.vehicle->addWheel(btVector3(0, 0, 0), btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.4f, 0.5f, v.tuning,
+                            w.steered);
+    }
+}
+
+// The wheels as the scene says now, clamped to what the simulation can take (a script may set anything).
+void tuneWheels(btRaycastVehicle& vehicle, const std::vector<Ref<VehicleWheel>>& wheels, Vec3 centerOfMass,
+                float chassisMass) {
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        const VehicleWheel& w = *wheels[i];
+        btWheelInfo& info = vehicle.getWheelInfo(static_cast<int>(i));
+        const float rest = sane(w.suspensionRestLength, 0.01f, 5, 0.4f);
+        info.m_suspensionRestLength1 = rest;
+        info.m_chassisConnectionPointCS = toBullet(w.mountPosition + Vec3{0, rest, 0} - centerOfMass);
+        info.m_wheelsRadius = sane(w.radius, 0.05f, 5, 0.5f);
+        info.m_maxSuspensionTravelCm = sane(w.suspensionTravel, 0.01f, rest, 0.25f) * 100.0f;
+        info.m_suspensionStiffness = sane(w.suspensionStiffness, 0.1f, 10000, 30);
+        info.m_wheelsDampingCompression = sane(w.compressionDamping, 0, 1000, 3);
+        info.m_wheelsDampingRelaxation = sane(w.relaxationDamping, 0, 1000, 4.5f);
+        info.m_rollInfluence = sane(w.rollInfluence, 0, 1, 0.3f);
+        info.m_bIsFrontWheel = w.steered;
+        // Bullet caps each spring; a heavy truck on one wheel must not sink through its own cap.
+        info.m_maxSuspensionForce = std::max(1.0f, chassisMass) * 9.81f * 20.0f;
+    }
+}
+}  // namespace
+
+void VehicleController::actOn(btRigidBody& chassis, btDynamicsWorld& world, float dt) {
+    RigidBody* rb = body();
+    if (!rb || wheels.empty() || !(dt > 0)) return;
+    for (const Ref<VehicleWheel>& w : wheels)
+        if (!w) return;  // a wheel was destroyed: nothing to stand on
+    if (!vehicle_ || vehicle_->chassis != &chassis || vehicle_->wheelCount != wheels.size()) {
+        vehicle_ = std::make_unique<TruckVehicle>();
+        buildVehicle(*vehicle_, chassis, world, object(), wheels);
+    }
+    btRaycastVehicle& vehicle = *vehicle_->vehicle;
+    const bool input = throttle_ != 0 || brake_ != 0 || handbrake_;
+    if (!input && chassis.getActivationState() == ISLAND_SLEEPING) return;  // parked and asleep
+    if (input) chassis.activate(true);
+
+    const float mass = chassis.getInvMass() > 0 ? 1.0f / chassis.getInvMass() : 1.0f;
+    tuneWheels(vehicle, wheels, rb->centerOfMass, mass);
+
+    const btVector3 velocity = chassis.getLinearVelocity();
+    const btVector3 forward = chassis.getWorldTransform().getBasis().getColumn(2);
+    const float forwardMs = velocity.dot(forward);
+    const float kmh = velocity.length() * kMsToKmh;
+
+    // What each wheel stands on: the ground under it in the last step.
+    PhysicsWorld* physics = rb->world();
+    const Tyres tyres{fitted(mudTyres), fitted(snowChains)};
+    std::vector<Collider*> scratch;
+    std::vector<SurfaceGrip> grip(wheels.size());
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        VehicleWheel& w = *wheels[i];
+        const btWheelInfo& info = vehicle.getWheelInfo(static_cast<int>(i));
+        w.surface = w.contact && physics ? surfaceAt(*physics, fromBullet(info.m_raycastInfo.m_contactPointWS), scratch)
+                                         : SurfaceKind::Dry;
+        grip[i] = surfaceGrip(w.surface, tyres);
+        vehicle.getWheelInfo(static_cast<int>(i)).m_frictionSlip = sane(w.frictionSlip, 0, 20, 1.5f) * grip[i].grip;
+    }
+
+    steer(kmh, dt);
+    const Demand demand = demandFor(forwardMs, dt);
+
+    // The engine through the gearbox.
+    int driven = 0, unsteered = 0;
+    float drivenRadius = 0;
+    for (const Ref<VehicleWheel>& w : wheels) {
+        if (w->driven) {
+            ++driven;
+            drivenRadius += sane(w->radius, 0.05f, 5, 0.5f);
+        }
+        if (!w->steered) ++unsteered;
+    }
+    drivenRadius = driven ? drivenRadius / static_cast<float>(driven) : 0.5f;
+    EngineSpec engine{engineTorque, idleRpm, maxRpm, &torqueCurve};
+    GearboxSpec box{&gearRatios, reverseRatio, finalDrive, drivetrainEfficiency, shiftUpRpm, shiftDownRpm,
+                    sane(shiftTime, 0, 5, 0.3f)};
+    float push = driveForce(engine, box, drivetrain_, forwardMs / drivenRadius, drivenRadius,
+                            engineRunning ? demand.drive : 0.0f, dt);
+    const float limit = drivetrain_.gear < 0 ? sane(reverseMaxSpeed, 0, 1000, 20) : sane(maxSpeed, 0, 1000, 120);
+    push *= std::clamp((limit - std::fabs(forwardMs) * kMsToKmh) / 3.0f, 0.0f, 1.0f);
+    const float direction = drivetrain_.gear < 0 ? -1.0f : 1.0f;
+
+    const float n = static_cast<float>(wheels.size());
+    const float brakeAll = sane(brakeForce, 0, 1e7f, 30000);
+    // Parked, the brakes hold as hard as the truck weighs: it stays put on any slope its tyres can hold.
+    const float brakeEach = (demand.hold ? std::max(brakeAll, mass * 9.81f) : brakeAll * demand.braking) / n;
+    const float handbrakeEach = handbrake_ && unsteered ? sane(handbrakeForce, 0, 1e7f, 20000) / unsteered : 0.0f;
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        const VehicleWheel& w = *wheels[i];
+        btWheelInfo& info = vehicle.getWheelInfo(static_cast<int>(i));
+        const float brake = brakeEach + (w.steered ? 0.0f : handbrakeEach);
+        float force = 0;
+        if (w.driven && brake <= 0 && driven) {
+            force = push / static_cast<float>(driven);
+            // More than the tyre can take spins it, and a spinning tyre grips less. A tyre pulls with less
+            // than it holds sideways (Bullet alone would let it pull with twice as much).
+            const float grips = kPullingGrip * info.m_frictionSlip * info.m_wheelsSuspensionForce;
+            if (force > grips) force = grips * grip[i].spinLoss;
+        }
+        vehicle.applyEngineForce(direction * force, static_cast<int>(i));
+        vehicle.setBrake(brake * dt, static_cast<int>(i));
+        vehicle.setSteeringValue(w.steered ? steerAngle_ * kDegToRad : 0.0f, static_cast<int>(i));
+    }
+
+    // Air and rolling drag, never more than it takes to stop the truck.
+    btVector3 drag = -velocity * (sane(aeroDrag, 0, 1000, 2) * velocity.length());
+    float rolling = 0;
+    for (size_t i = 0; i < wheels.size(); ++i)
+        if (wheels[i]->contact) rolling += grip[i].rollingDrag * vehicle.getWheelInfo(static_cast<int>(i)).m_wheelsSuspensionForce;
+    const float rollingImpulse = std::min(rolling * dt, mass * std::fabs(forwardMs));
+    btVector3 impulse = drag * dt - forward * (forwardMs >= 0 ? rollingImpulse : -rollingImpulse);
+    if (impulse.length2() > 0) chassis.applyCentralImpulse(impulse);
+
+    vehicle_->rays.nextWheel = 0;
+    vehicle.updateVehicle(dt);
+
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        VehicleWheel& w = *wheels[i];
+        const btWheelInfo& info = vehicle.getWheelInfo(static_cast<int>(i));
+        w.contact = info.m_raycastInfo.m_isInContact;
+        const float travel = std::max(0.01f, info.m_maxSuspensionTravelCm * 0.01f);
+        w.compression = std::clamp((info.getSuspensionRestLength() - info.m_raycastInfo.m_suspensionLength) / travel, 0.0f, 1.0f);
+        w.spinAngle = std::fmod(info.m_rotation * kRadToDeg, 360.0f);
+        w.steerAngle = w.steered ? steerAngle_ : 0.0f;
+        if (!w.contact) w.surface = SurfaceKind::Dry;
+    }
+}
+
+// ----- the wheels on screen -----
+
+void VehicleController::onLateFrame() { placeWheelObjects(); }
+
+void VehicleController::placeWheelObjects() {
+    if (!vehicle_ || !body()) return;
+    const btRaycastVehicle& vehicle = *vehicle_->vehicle;
+    if (static_cast<size_t>(vehicle.getNumWheels()) != wheels.size()) return;
+    const SceneObject& truck = object();
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        if (!wheels[i]) continue;
+        VehicleWheel& w = *wheels[i];
+        const btWheelInfo& info = vehicle.getWheelInfo(static_cast<int>(i));
+        const float rise = info.getSuspensionRestLength() - info.m_raycastInfo.m_suspensionLength;
+        SceneObject& o = w.object();
+        o.setPosition(truck.transformPoint(w.mountPosition + Vec3{0, rise, 0}));
+        o.setRotation(truck.rotation() * Quat::angleAxis(w.steerAngle, {0, 1, 0}) * Quat::angleAxis(w.spinAngle, {1, 0, 0}));
+    }
 }
 
 void VehicleController::registerType() {
     registerComponent<VehicleController>("VehicleController")
         .property<float>("speed", &VehicleController::speed)
+        .property<float>("forwardSpeed", &VehicleController::forwardSpeed)
+        .property<float>("rpm", &VehicleController::rpm)
+        .property<int32_t>("gear", &VehicleController::gear)
+        .property<int32_t>("wheelsOnGround", &VehicleController::wheelsOnGround)
         .field("engineRunning", &VehicleController::engineRunning)
         .property<float>("throttleInput", &VehicleController::throttleInput, &VehicleController::setThrottleInput)
         .property<float>("brakeInput", &VehicleController::brakeInput, &VehicleController::setBrakeInput)
         .property<float>("steerInput", &VehicleController::steerInput, &VehicleController::setSteerInput)
-        .field("maxSpeed", &VehicleController::maxSpeed)
+        .property<bool>("handbrakeInput", &VehicleController::handbrakeInput, &VehicleController::setHandbrakeInput)
+        .field("maxSpeed", &VehicleController::maxSpeed).above(0)
         .field("engineSound", &VehicleController::engineSound)
+        .field("wheels", &VehicleController::wheels).notEmpty("wheel")
+        .field("playerInput", &VehicleController::playerInput)
+        .field("engineTorque", &VehicleController::engineTorque).atLeast(0)
+        .field("idleRpm", &VehicleController::idleRpm).above(0)
+        .field("maxRpm", &VehicleController::maxRpm).above(0)
+        .field("torqueCurve", &VehicleController::torqueCurve)
+        .field("gearRatios", &VehicleController::gearRatios).notEmpty("forward gear")
+        .field("reverseRatio", &VehicleController::reverseRatio).above(0)
+        .field("finalDrive", &VehicleController::finalDrive).above(0)
+        .field("drivetrainEfficiency", &VehicleController::drivetrainEfficiency).within(0, 1)
+        .field("shiftUpRpm", &VehicleController::shiftUpRpm).above(0)
+        .field("shiftDownRpm", &VehicleController::shiftDownRpm).above(0)
+        .field("shiftTime", &VehicleController::shiftTime).within(0, 5)
+        .field("reverseMaxSpeed", &VehicleController::reverseMaxSpeed).above(0)
+        .field("brakeForce", &VehicleController::brakeForce).atLeast(0)
+        .field("handbrakeForce", &VehicleController::handbrakeForce).atLeast(0)
+        .field("maxSteerAngle", &VehicleController::maxSteerAngle).within(0, 80)
+        .field("highSpeedSteerAngle", &VehicleController::highSpeedSteerAngle).within(0, 80)
+        .field("steerSpeed", &VehicleController::steerSpeed).above(0)
+        .field("steerReturnSpeed", &VehicleController::steerReturnSpeed).above(0)
+        .field("aeroDrag", &VehicleController::aeroDrag).atLeast(0)
+        .field("mudTyres", &VehicleController::mudTyres)
+        .field("snowChains", &VehicleController::snowChains)
         .op("SetSpeed", &VehicleController::SetSpeed)
         .op("KillEngine", &VehicleController::KillEngine)
         .op("StartEngine", &VehicleController::StartEngine)

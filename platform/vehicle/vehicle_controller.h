@@ -1,23 +1,68 @@
 #pragma once
-// The truck's controller: driver input, the engine switch, speed and reset. The raycast vehicle that
-// turns input into motion lives with the rigid body on the same object; this component holds the state
-// it reads and reports the speed the body moves at. Without a body (menus, tests) the speed is the one
-// last given through overrideSpeed.
+// The truck's controller: a Bullet raycast vehicle on the truck's RigidBody, with an engine, an automatic
+// gearbox, brakes, a handbrake and steering. Its wheels are the VehicleWheel objects it lists.
+//
+// Driving: throttle forward pulls in a forward gear; braking slows the truck, and held at a standstill
+// puts it in reverse and backs it up (as phone driving games do); throttle forward again brakes a
+// reversing truck and then pulls away. With no input at a crawl the brakes hold the truck, so it neither
+// creeps on flat ground nor rolls off a slope. The steering lock narrows with speed, and the wheels turn
+// toward it and back at a limited rate.
+//
+// A truck that takes the player's input reads the driving controls (runtime().driving()) each physics
+// step. Without a body (menus, tests) the speed is the one last given through overrideSpeed.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/vehicle/drivetrain.h"
 
 namespace th {
 
 class AudioSource;
+class VehicleWheel;
+struct TruckVehicle;
 
-class VehicleController : public Component {
+class VehicleController : public Component, public StepAction {
 public:
     static void registerType();
+
+    VehicleController();
+    ~VehicleController() override;
 
     bool engineRunning = true;
     float maxSpeed = 120.0f;  // km/h
     Ref<AudioSource> engineSound;  // the engine's loop: silent while the engine is off
+    std::vector<Ref<VehicleWheel>> wheels;
+    bool playerInput = true;  // driven by the player's controls
+
+    // Engine and gearbox.
+    float engineTorque = 900;  // N·m at the curve's peak
+    float idleRpm = 800;
+    float maxRpm = 3000;
+    std::vector<float> torqueCurve{0.6f, 0.85f, 1.0f, 0.95f, 0.8f};  // shares of engineTorque, idle .. max
+    std::vector<float> gearRatios{5.5f, 3.3f, 2.1f, 1.4f, 1.0f};
+    float reverseRatio = 5.0f;
+    float finalDrive = 4.5f;
+    float drivetrainEfficiency = 0.85f;
+    float shiftUpRpm = 2500;
+    float shiftDownRpm = 1200;
+    float shiftTime = 0.3f;      // s
+    float reverseMaxSpeed = 20;  // km/h
+    // Brakes and steering.
+    float brakeForce = 30000;      // N, every wheel at full brake together
+    float handbrakeForce = 20000;  // N, on the wheels that do not steer
+    float maxSteerAngle = 35;        // degrees, at a standstill
+    float highSpeedSteerAngle = 8;   // degrees, at maxSpeed
+    float steerSpeed = 80;           // degrees per second toward the driver's lock
+    float steerReturnSpeed = 120;    // degrees per second back toward straight
+    float aeroDrag = 2.0f;           // N per (m/s)²
+    // Fitted for the level's ground: shown means fitted.
+    Ref<SceneObject> mudTyres;
+    Ref<SceneObject> snowChains;
 
     // Driver input, kept within its range: throttle -1 (reverse) .. 1, brake 0 .. 1, steering -1 .. 1.
     float throttleInput() const { return throttle_; }
@@ -26,20 +71,57 @@ public:
     void setBrakeInput(float v);
     float steerInput() const { return steer_; }
     void setSteerInput(float v);
+    bool handbrakeInput() const { return handbrake_; }
+    void setHandbrakeInput(bool on) { handbrake_ = on; }
 
     // km/h, never negative: the body's speed when the object has a rigid body, else the given one.
     float speed() const;
     void overrideSpeed(float kmh);
     void SetSpeed(float kmh) { overrideSpeed(kmh); }
+    // km/h along the truck's heading: negative while backing up.
+    float forwardSpeed() const;
+    float rpm() const { return drivetrain_.rpm; }
+    int32_t gear() const { return drivetrain_.gear; }
+    // Wheels touching the ground in the last physics step.
+    int32_t wheelsOnGround() const;
 
     void KillEngine();
     void StartEngine();
-    // Puts the truck upright where it stands, keeping its heading, and stops it.
+    // Puts the truck upright where it stands, keeping its heading, a little above the ground, and stops it.
     void ResetCar();
 
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+    void onPhysicsStep() override;
+    void onLateFrame() override;
+
+    // Inside the simulation step: the wheels, the engine and the brakes act on the chassis.
+    void actOn(btRigidBody& chassis, btDynamicsWorld& world, float dt) override;
+
 private:
+    struct Demand {
+        float drive = 0;    // 0..1 of the engine, in the gear's direction
+        float braking = 0;  // 0..1 of the brakes
+        bool hold = false;  // parked: the brakes hold the truck still
+    };
+
+    RigidBody* body() const;
+    void attachToBody();
+    void detachFromBody();
+    void resetNow();
+    Demand demandFor(float forwardMs, float dt);
+    void steer(float kmh, float dt);
+    void placeWheelObjects();
+
     float throttle_ = 0, brake_ = 0, steer_ = 0;
+    bool handbrake_ = false;
     float overridden_ = 0;
+    float steerAngle_ = 0;     // degrees, where the steered wheels point
+    float standstill_ = 0;     // s the brake has been held at a standstill
+    DrivetrainState drivetrain_;
+    Ref<RigidBody> body_;
+    std::unique_ptr<TruckVehicle> vehicle_;
 };
 
 }  // namespace th
