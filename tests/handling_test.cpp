@@ -228,17 +228,95 @@ Handling measure(const Json& truck) {
     return h;
 }
 
-TEST(Handling, TheTrucksDriveAndPrintTheirFigures) {
-    const std::vector<Json> trucks = shippedTrucks();
-    ASSERT_EQ(trucks.size(), 5u);
-    std::printf("| truck | 0–50 km/h | top speed | steepest climb | braking from 50 km/h | rolls at |\n");
-    std::printf("|---|---|---|---|---|---|\n");
-    for (const Json& t : trucks) {
-        { TestTrack probe(t); ASSERT_TRUE(probe.ready()) << t.dump(); }
-        const Handling h = measure(t);
+// Measured once for every check below.
+const std::vector<Handling>& shippedHandling() {
+    static const std::vector<Handling> measured = [] {
+        std::vector<Handling> all;
+        for (const Json& t : shippedTrucks()) all.push_back(measure(t));
+        return all;
+    }();
+    return measured;
+}
+
+// The first component of `type` anywhere in a scene file's objects, or nullptr.
+const Json* findComponent(const Json& objects, const std::string& type) {
+    for (const Json& o : objects) {
+        if (o.contains("components"))
+            for (const Json& c : o["components"])
+                if (c.value("type", "") == type) return &c;
+        if (o.contains("children"))
+            if (const Json* found = findComponent(o["children"], type)) return found;
+    }
+    return nullptr;
+}
+
+// For every two trucks whose bars differ, the one with the longer bar measures better.
+void expectRankedAlike(const std::vector<float>& bars, const std::vector<float>& measured, bool higherIsBetter,
+                       const std::string& what) {
+    ASSERT_EQ(bars.size(), measured.size()) << what;
+    const std::vector<Handling>& h = shippedHandling();
+    for (size_t i = 0; i < bars.size(); ++i)
+        for (size_t j = 0; j < bars.size(); ++j) {
+            if (!(bars[i] < bars[j])) continue;
+            const bool better = higherIsBetter ? measured[j] > measured[i] : measured[j] < measured[i];
+            EXPECT_TRUE(better) << what << ": " << h[j].name << " has the longer bar (" << bars[j] << " against "
+                                << bars[i] << ") but measures " << measured[j] << " against " << h[i].name << "'s "
+                                << measured[i];
+        }
+}
+
+template <class F>
+std::vector<float> each(F f) {
+    std::vector<float> out;
+    for (const Handling& h : shippedHandling()) out.push_back(f(h));
+    return out;
+}
+
+TEST(Handling, TheFiveTrucksDriveAndTheirFiguresArePrinted) {
+    const std::vector<Handling>& all = shippedHandling();
+    ASSERT_EQ(all.size(), 5u);
+    std::printf("| truck | 0–50 km/h | top speed | steepest climb from a standstill | braking from 50 km/h | "
+                "starts to roll at |\n|---|---|---|---|---|---|\n");
+    for (const Handling& h : all) {
         std::printf("| %s | %.1f s | %.0f km/h | %.1f° | %.1f m | %.2f g |\n", h.name.c_str(), h.zeroTo50, h.topSpeed,
                     h.climb, h.braking, h.rollsAt);
+        // Every truck is a truck: it pulls away, climbs a real hill, stops and rolls over only when pushed.
+        EXPECT_LT(h.zeroTo50, 20) << h.name;
+        EXPECT_GT(h.topSpeed, 60) << h.name;
+        EXPECT_GE(h.climb, 25) << h.name;
+        EXPECT_LT(h.braking, 40) << h.name;
+        EXPECT_GT(h.rollsAt, 0.5f) << h.name;
     }
+}
+
+TEST(Handling, TheItemStoresBarsRankTheTrucksAsTheyDrive) {
+    const Json menu = readJson(scenesDir() + "/MainMenu.json");
+    const Json* store = findComponent(menu["objects"], "StoreManager");
+    ASSERT_TRUE(store);
+    std::vector<float> engine, speed, stability, brakes;
+    for (const Json& m : (*store)["fields"]["ModelSpecs"]) {
+        engine.push_back(m.value("EngineRPM", 0.0f));
+        speed.push_back(m.value("Speed", 0.0f));
+        stability.push_back(m.value("Stability", 0.0f));
+        brakes.push_back(m.value("Brakes", 0.0f));
+    }
+    expectRankedAlike(engine, each([](const Handling& h) { return h.zeroTo50; }), false, "EngineRPM, 0-50 km/h");
+    expectRankedAlike(engine, each([](const Handling& h) { return h.climb; }), true, "EngineRPM, climbing");
+    expectRankedAlike(speed, each([](const Handling& h) { return h.topSpeed; }), true, "Speed, top speed");
+    expectRankedAlike(stability, each([](const Handling& h) { return h.rollsAt; }), true, "Stability, rolling");
+    expectRankedAlike(brakes, each([](const Handling& h) { return h.braking; }), false, "Brakes, braking distance");
+}
+
+TEST(Handling, TheTruckStoresBarsRankTheTrucksAsTheyDrive) {
+    const Json store = readJson(scenesDir() + "/TruckStore.json");
+    const Json* manager = findComponent(store["objects"], "playerStoreManager");
+    ASSERT_TRUE(manager);
+    const Json& f = (*manager)["fields"];
+    const auto bars = [&](const char* name) { return f[name].get<std::vector<float>>(); };
+    expectRankedAlike(bars("FirstValues"), each([](const Handling& h) { return h.zeroTo50; }), false, "engine, 0-50 km/h");
+    expectRankedAlike(bars("FirstValues"), each([](const Handling& h) { return h.climb; }), true, "engine, climbing");
+    expectRankedAlike(bars("SecondValues"), each([](const Handling& h) { return h.topSpeed; }), true, "speed");
+    expectRankedAlike(bars("ThirdValues"), each([](const Handling& h) { return h.rollsAt; }), true, "stability");
 }
 
 }  // namespace
