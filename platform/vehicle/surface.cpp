@@ -12,7 +12,7 @@ constexpr SurfaceGrip kMud{0.42f, 0.11f, 0.55f};
 constexpr SurfaceGrip kSnow{0.38f, 0.05f, 0.60f};
 constexpr SurfaceGrip kRock{0.92f, 0.010f, 0.80f};
 constexpr SurfaceGrip kGrass{0.80f, 0.030f, 0.75f};
-constexpr SurfaceGrip kMudOnMudTyres{0.82f, 0.07f, 0.85f};
+constexpr SurfaceGrip kMudOnMudTyres{0.82f, 0.05f, 0.85f};
 constexpr SurfaceGrip kSnowOnChains{0.85f, 0.04f, 0.90f};
 }  // namespace
 

@@ -47,6 +47,28 @@ SurfaceKind surfaceAt(PhysicsWorld& world, Vec3 point, std::vector<Collider*>& s
     return SurfaceKind::Dry;
 }
 
+// What stops the truck sliding over the ground this step, gravity included, as far as its tyres grip.
+btVector3 holdStill(btRigidBody& chassis, const btRaycastVehicle& vehicle, float dt) {
+    btVector3 normal(0, 0, 0);
+    float grip = 0;
+    int touching = 0;
+    for (int i = 0; i < vehicle.getNumWheels(); ++i) {
+        const btWheelInfo& info = vehicle.getWheelInfo(i);
+        if (!info.m_raycastInfo.m_isInContact) continue;
+        normal += info.m_raycastInfo.m_contactNormalWS;
+        grip += kPullingGrip * info.m_frictionSlip * info.m_wheelsSuspensionForce * dt;
+        ++touching;
+    }
+    if (touching < 3 || normal.length2() < 1e-6f) return btVector3(0, 0, 0);
+    normal.normalize();
+    const float mass = 1.0f / chassis.getInvMass();
+    const btVector3 v = chassis.getLinearVelocity(), g = chassis.getGravity();
+    const btVector3 slide = (v - normal * v.dot(normal)) + (g - normal * g.dot(normal)) * dt;
+    btVector3 impulse = -slide * mass;
+    if (impulse.length() > grip) impulse *= grip / impulse.length();
+    return impulse;
+}
+
 }  // namespace
 
 VehicleController::VehicleController() = default;
@@ -329,13 +351,15 @@ void VehicleController::actOn(btRigidBody& chassis, btDynamicsWorld& world, floa
 
     const float n = static_cast<float>(wheels.size());
     const float brakeAll = sane(brakeForce, 0, 1e7f, 30000);
-    // Parked, the brakes hold as hard as the truck weighs: it stays put on any slope its tyres can hold.
-    const float brakeEach = (demand.hold ? std::max(brakeAll, mass * 9.81f) : brakeAll * demand.braking) / n;
+    // Parked (or on the handbrake at a crawl) the tyres hold the truck as static friction would, rather
+    // than Bullet's brakes, which let a truck creep down a slope.
+    const bool parked = (demand.hold || handbrake_) && velocity.length() < kParkedBelowMs;
+    const float brakeEach = parked ? 0.0f : brakeAll * demand.braking / n;
     const float handbrakeEach = handbrake_ && unsteered ? sane(handbrakeForce, 0, 1e7f, 20000) / unsteered : 0.0f;
     for (size_t i = 0; i < wheels.size(); ++i) {
         const VehicleWheel& w = *wheels[i];
         btWheelInfo& info = vehicle.getWheelInfo(static_cast<int>(i));
-        const float brake = brakeEach + (w.steered ? 0.0f : handbrakeEach);
+        const float brake = parked ? 0.0f : brakeEach + (w.steered ? 0.0f : handbrakeEach);
         float force = 0;
         if (w.driven && brake <= 0 && driven) {
             force = push / static_cast<float>(driven);
@@ -356,10 +380,12 @@ void VehicleController::actOn(btRigidBody& chassis, btDynamicsWorld& world, floa
         if (wheels[i]->contact) rolling += grip[i].rollingDrag * vehicle.getWheelInfo(static_cast<int>(i)).m_wheelsSuspensionForce;
     const float rollingImpulse = std::min(rolling * dt, mass * std::fabs(forwardMs));
     btVector3 impulse = drag * dt - forward * (forwardMs >= 0 ? rollingImpulse : -rollingImpulse);
-    if (impulse.length2() > 0) chassis.applyCentralImpulse(impulse);
+    if (!parked && impulse.length2() > 0) chassis.applyCentralImpulse(impulse);
 
     vehicle_->rays.nextWheel = 0;
     vehicle.updateVehicle(dt);
+    // After the wheels have pushed: whatever would still slide the truck this step.
+    if (parked) chassis.applyCentralImpulse(holdStill(chassis, vehicle, dt));
 
     for (size_t i = 0; i < wheels.size(); ++i) {
         VehicleWheel& w = *wheels[i];

@@ -1,0 +1,153 @@
+// The shipped Hauler on the test track: the manners a player relies on at low speed, the controls
+// doing what they say, the reset, mud, and no input that can break the simulation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "tests/test_track.h"
+
+namespace th {
+namespace {
+
+using namespace test;
+
+Json hauler() { return shippedTrucks().at(0); }
+
+float groundDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+TEST(Driving, AParkedTruckStaysPutOnFlatGroundAndOnA20DegreeSlope) {
+    struct Case {
+        float grade;
+        bool handbrake;
+    };
+    for (const Case c : {Case{0, false}, Case{20, false}, Case{20, true}}) {
+        TestTrack track(hauler(), c.grade);
+        track.run(2);  // settles on its springs
+        track.truck().setHandbrakeInput(c.handbrake);
+        const Vec3 settled = track.object().position();
+        track.run(20);
+        EXPECT_LT(distance(track.object().position(), settled), 0.02f) << c.grade << "° handbrake " << c.handbrake;
+        EXPECT_LT(track.truck().speed(), 0.05f) << c.grade << "°";
+        EXPECT_EQ(track.truck().wheelsOnGround(), 4) << c.grade << "°";
+    }
+}
+
+TEST(Driving, BrakeHeldAtAStandstillBacksUpAndThrottleDrivesAwayAgain) {
+    TestTrack track(hauler());
+    track.run(1);
+    track.drive(1);
+    track.run(3);
+    EXPECT_GT(track.truck().forwardSpeed(), 20);
+    EXPECT_GE(track.truck().gear(), 1);
+    track.drive(0, 1);  // brakes to a stop, then backs up
+    track.run(6);
+    EXPECT_LT(track.truck().forwardSpeed(), -5);
+    EXPECT_EQ(track.truck().gear(), -1);
+    EXPECT_LE(track.truck().speed(), track.truck().reverseMaxSpeed + 1);
+    track.drive(1);  // brakes the reversing truck, then pulls away
+    track.run(5);
+    EXPECT_GT(track.truck().forwardSpeed(), 5);
+    EXPECT_GE(track.truck().gear(), 1);
+}
+
+TEST(Driving, SteeringTurnsTheWayItSaysAndTheLockNarrowsWithSpeed) {
+    for (float steer : {1.0f, -1.0f}) {
+        TestTrack track(hauler());
+        track.run(1);
+        track.drive(0.5f, 0, steer);
+        track.run(4);
+        // Facing +z, a right turn heads toward +x, the truck's right.
+        EXPECT_GT(track.object().forward().x * steer, 0.3f) << steer;
+    }
+    TestTrack slow(hauler()), fast(hauler());
+    slow.drive(0, 0, 1);
+    slow.run(2);
+    fast.drive(1);
+    fast.run(12);
+    fast.drive(1, 0, 1);
+    fast.run(2);
+    EXPECT_NEAR(slow.truck().wheels[0]->steerAngle, slow.truck().maxSteerAngle, 0.5f);
+    EXPECT_LT(fast.truck().wheels[0]->steerAngle, slow.truck().wheels[0]->steerAngle * 0.8f);
+    fast.drive(1, 0, 0);
+    fast.run(1);
+    EXPECT_NEAR(fast.truck().wheels[0]->steerAngle, 0, 0.01f) << "the wheel returns to straight";
+}
+
+TEST(Driving, AnEngineSwitchedOffGivesNoDrive) {
+    TestTrack track(hauler());
+    track.run(1);
+    track.truck().KillEngine();
+    track.drive(1);
+    track.run(3);
+    EXPECT_LT(track.truck().speed(), 0.5f);
+}
+
+TEST(Driving, ResetStandsARolledTruckUprightJustAboveTheGround) {
+    TestTrack track(hauler());
+    track.run(1);
+    track.object().setRotation(Quat::euler({0, 30, 170}));
+    track.object().setPosition({0, 3, 0});
+    track.run(3);  // lands on its roof
+    ASSERT_LT(track.object().up().y, 0);
+    track.truck().ResetCar();
+    EXPECT_GT(track.object().up().y, 0.999f);
+    EXPECT_NEAR(track.object().forward().x, std::sin(30 * kDegToRad), 0.05f) << "the heading is kept";
+    EXPECT_GT(track.object().position().y, 0.1f);
+    EXPECT_LT(track.object().position().y, 0.6f);
+    EXPECT_LT(track.truck().speed(), 0.01f);
+    track.run(2);
+    EXPECT_EQ(track.truck().wheelsOnGround(), 4);
+    EXPECT_GT(track.object().up().y, 0.99f);
+}
+
+// A 200 m mud patch 10 m ahead: the truck pulls away through it at full throttle for 8 s.
+float distanceThroughMud(bool mudTyres) {
+    Json mud = box("MudPatch", {0, 0.5f, 110}, {}, {20, 1, 200});
+    mud["tag"] = "Mud";
+    mud["components"][0]["fields"] = {{"isTrigger", true}};
+    TestTrack track(hauler(), 0, Json::array({mud}));
+    track.truck().mudTyres->setActive(mudTyres);
+    track.run(1);
+    const Vec3 from = track.object().position();
+    track.drive(1);
+    track.run(8);
+    EXPECT_EQ(track.truck().wheels[2]->surface, SurfaceKind::Mud) << "still in the mud after 8 s";
+    return groundDistance(track.object().position(), from);
+}
+
+TEST(Driving, MudSlowsATruckWithoutMudTyresMoreThanOneWithThemButNeverStopsIt) {
+    const float bare = distanceThroughMud(false);
+    const float tyres = distanceThroughMud(true);
+    EXPECT_GT(bare, 10) << "mud is drivable, not a wall";
+    EXPECT_GT(tyres, bare * 1.15f);
+}
+
+// Whatever the player does, the simulation holds: no NaN, no flinging, nothing through the ground.
+TEST(Driving, TwentyThousandStepsOfRandomInputAndResetsKeepTheTruckSane) {
+    TestTrack track(hauler());
+    VehicleController& truck = track.truck();
+    std::mt19937 random(18);
+    std::uniform_real_distribution<float> any(-1, 1);
+    const int frames = 20000 * 6 / 5;  // 5 physics steps every 6 frames
+    for (int i = 0; i < frames; ++i) {
+        if (i % 30 == 0) {
+            truck.setThrottleInput(any(random) * 1.5f);
+            truck.setSteerInput(any(random) * 1.5f);
+            truck.setBrakeInput(any(random));
+            truck.setHandbrakeInput(any(random) > 0.7f);
+        }
+        if (i % 1200 == 600) truck.ResetCar();
+        if (i % 6000 == 0) track.object().setPosition({0, 0.2f, 0});  // back to the middle of the track
+        track.run(1.0f / kFramesPerSecond);
+        const Vec3 p = track.object().position();
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "frame " << i;
+        ASSERT_LT(truck.speed(), truck.maxSpeed + 30) << "frame " << i;
+        ASSERT_GT(track.body().worldCenterOfMass().y, 0.3f) << "frame " << i;
+        for (const Ref<VehicleWheel>& w : truck.wheels)
+            ASSERT_GT(w->object().position().y, -0.05f) << "wheel " << w->object().name() << ", frame " << i;
+    }
+}
+
+}  // namespace
+}  // namespace th
