@@ -263,8 +263,18 @@ void buildVehicle(TruckVehicle& v, btRigidBody& chassis, btDynamicsWorld& world,
             w.mounted = true;
         }
         // Placed for real each step (tuneWheels): the values here only make the wheel.
-        v.vehicle->addWheel(btVector3(0, 0, 0), btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.4f, 0.5f, v.tuning,
-                            w.steered);
+        btWheelInfo& info = v.vehicle->addWheel(btVector3(0, 0, 0), btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.4f,
+                                                0.5f, v.tuning, w.steered);
+        // Bullet leaves these to its first step; they are read before it.
+        info.m_wheelsSuspensionForce = 0;
+        info.m_skidInfo = 1;
+        info.m_suspensionRelativeVelocity = 0;
+        info.m_clippedInvContactDotSuspension = 1;
+        info.m_raycastInfo.m_isInContact = false;
+        info.m_raycastInfo.m_groundObject = nullptr;
+        info.m_raycastInfo.m_suspensionLength = 0.4f;
+        info.m_raycastInfo.m_contactNormalWS = btVector3(0, 1, 0);
+        info.m_raycastInfo.m_contactPointWS = btVector3(0, 0, 0);
     }
 }
 
