@@ -13,10 +13,12 @@ namespace {
 constexpr double kEpsilon = 1e-6;
 }  // namespace
 
+// Played again while emitting (every physics step, as a spray is), the fraction of a particle owed is
+// kept: dropping it each time would thin the spray out to nothing at low rates.
 void ParticleEmitter::Play() {
+    if (!emitting_) carry_ = 0;
     emitting_ = true;
     emittedFor_ = 0;
-    carry_ = 0;
 }
 
 void ParticleEmitter::Stop() { emitting_ = false; }

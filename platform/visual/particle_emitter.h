@@ -21,7 +21,8 @@ public:
     float duration = 1.0f;       // seconds of emission for a non-looping emitter
     int32_t maxParticles = 1000;
 
-    // Starts emitting from the beginning of its duration; particles already out go on.
+    // Starts emitting from the beginning of its duration; particles already out go on. Played again
+    // while emitting, it keeps its rate.
     void Play();
     // Stops emitting; live particles fade out over their lifetime.
     void Stop();
