@@ -11,6 +11,8 @@
 #include "platform/input/steering.h"
 #include "platform/scene_files/settings.h"
 #include "platform/ui/touch_control.h"
+#include "platform/ui/touch_control_panel.h"
+#include "platform/ui/ui_rect.h"
 #include "platform/vehicle/vehicle_settings.h"
 #include "test_support.h"
 
@@ -215,6 +217,103 @@ TEST(DrivingSettingsFile, KeysAndSteeringFeelAreReadWithDefaultsForTheRest) {
         EXPECT_EQ(error, message);
         EXPECT_EQ(t.driving.keys.accelerate, KeyBindings{}.accelerate);
     }
+}
+
+}  // namespace
+}  // namespace th
+
+namespace th {
+namespace {
+
+// A 1000 x 500 screen with a panel of a pedal (bottom right) and a wheel (bottom left).
+struct TouchRig {
+    TouchRig() {
+        live.runtime.setScreenSize({1000, 500});
+        SceneObject& hud = live.object("CarHud");
+        hud.setActive(false);
+        panel = &hud.addComponent<TouchControlPanel>();
+        gas = &control(hud, "Accelerate", TouchControlRole::Accelerate, {-100, 100});
+        wheel = &control(hud, "SteeringWheel", TouchControlRole::SteeringWheel, {200, 200});
+        left = &control(hud, "SteerLeft", TouchControlRole::SteerLeft, {100, 100});
+        hud.setActive(true);
+    }
+    TouchControl& control(SceneObject& hud, const char* name, TouchControlRole role, Vec2 at) {
+        SceneObject& o = live.object(name, &hud);
+        auto& rect = o.addComponent<UiRect>();
+        rect.anchorMin = rect.anchorMax = at.x < 0 ? Vec2{1, 0} : Vec2{0, 0};
+        rect.anchoredPosition = at;
+        rect.size = {100, 100};
+        auto& c = o.addComponent<TouchControl>();
+        c.role = role;
+        return c;
+    }
+    test::LiveRuntime live;
+    TouchControlPanel* panel;
+    TouchControl *gas, *wheel, *left;
+};
+
+TEST(TouchControls, ThePanelShowsThePedalsAndTheSteeringOfTheModeLive) {
+    VehicleSettings::mobileController = MobileInputMode::TouchButtons;
+    TouchRig rig;
+    const std::tuple<MobileInputMode, bool, bool> cases[] = {{MobileInputMode::SteeringWheel, true, false},
+                                                             {MobileInputMode::Tilt, false, false},
+                                                             {MobileInputMode::TouchButtons, false, true}};
+    EXPECT_TRUE(rig.left->object().activeInHierarchy());
+    EXPECT_FALSE(rig.wheel->object().activeInHierarchy());
+    for (auto [mode, wheel, buttons] : cases) {
+        VehicleSettings::mobileController = mode;
+        rig.live.frames(1);
+        EXPECT_EQ(rig.wheel->object().activeInHierarchy(), wheel) << static_cast<int>(mode);
+        EXPECT_EQ(rig.left->object().activeInHierarchy(), buttons) << static_cast<int>(mode);
+        EXPECT_TRUE(rig.gas->object().activeInHierarchy());
+    }
+}
+
+TEST(TouchControls, APressHoldsUntilReleaseAFingerHoldsWhileOnItAndADragTurnsTheWheel) {
+    VehicleSettings::mobileController = MobileInputMode::SteeringWheel;
+    TouchRig rig;
+    Input& input = rig.live.runtime.input();
+    rig.live.frames(1);
+    // The pedal spans x 850..950 and, in window pixels (y down), y 350..450.
+    input.pointerDown({900, 300});  // above it
+    rig.live.frames(1);
+    EXPECT_FALSE(rig.gas->pressed());
+    input.pointerUp({900, 300});
+    input.pointerDown({900, 400});
+    rig.live.frames(1);
+    EXPECT_TRUE(rig.gas->pressed());
+    input.pointerMove({700, 100});  // dragged off, still held
+    rig.live.frames(1);
+    EXPECT_TRUE(rig.gas->pressed());
+    input.pointerUp({700, 100});
+    rig.live.frames(1);
+    EXPECT_FALSE(rig.gas->pressed());
+    // A second finger on the pedal while the first steers.
+    input.touchDown(1, {100, 100});
+    input.touchDown(2, {900, 400});
+    rig.live.frames(1);
+    EXPECT_TRUE(rig.gas->pressed());
+    input.touchUp(2);
+    input.touchUp(1);
+    rig.live.frames(1);
+    EXPECT_FALSE(rig.gas->pressed());
+
+    // The wheel's centre is (200, 300) in window pixels: grab it at its right edge and drag clockwise
+    // a quarter turn down to its bottom, then past full lock.
+    input.pointerDown({250, 300});
+    input.pointerMove({200, 350});
+    rig.live.frames(1);
+    EXPECT_NEAR(rig.wheel->wheelAngle, 90, 1e-3);
+    EXPECT_TRUE(rig.wheel->pressed());
+    input.pointerMove({150, 300});
+    input.pointerMove({200, 250});
+    input.pointerMove({250, 300});
+    rig.live.frames(1);
+    EXPECT_EQ(rig.wheel->wheelAngle, 180.0f);  // full lock stops the wheel
+    input.pointerUp({250, 300});
+    rig.live.frames(40);
+    EXPECT_EQ(rig.wheel->wheelAngle, 0.0f);  // sprung back
+    VehicleSettings::mobileController = MobileInputMode::TouchButtons;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/ui/ui_slider.h"
 #include "platform/ui/ui_text_label.h"
 #include "platform/ui/touch_control.h"
+#include "platform/ui/touch_control_panel.h"
 #include "platform/ui/ui_toggle.h"
 #include "platform/vehicle/screen_drop_effect.h"
 #include "platform/vehicle/vehicle_camera.h"
@@ -39,6 +40,7 @@ void registerPlatformTypes() {
     Toggle::registerType();
     KeyEvent::registerType();
     TouchControl::registerType();
+    TouchControlPanel::registerType();
     FadeGroup::registerType();
     UiRect::registerType();
     ObjectSwitch::registerType();
