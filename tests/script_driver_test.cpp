@@ -363,6 +363,39 @@ TEST_F(ScriptDriverTest, PointerAndTouchLinesThatCannotMeanAnythingAreErrors) {
     }
 }
 
+TEST_F(ScriptDriverTest, DriveHoldsTheControlsUntilTheNextDriveAndTheKeysReachTheirBindings) {
+    EXPECT_EQ(run("drive 0.5 -1\nframes 2"), "0 passed, 0 failed\n");  // the first step comes with the second frame
+    const DrivingControls& c = runtime.driving().controls();
+    EXPECT_EQ(c.throttle, 0.5f);
+    EXPECT_EQ(c.steer, -1.0f);
+    EXPECT_EQ(c.brake, 0.0f);
+    run("key Up down\ndrive 0 0.25 1\nframes 3");
+    EXPECT_EQ(c.throttle, 0.0f);  // the script's values, not the key's
+    EXPECT_EQ(c.steer, 0.25f);
+    EXPECT_EQ(c.brake, 1.0f);
+    run("drive 0 0\nframes 3");
+    EXPECT_EQ(c.throttle, 1.0f);  // let go: the held key drives
+    EXPECT_FALSE(c.handbrake);
+    run("key Up up\nkey Space down\nframes 3\nkey Space up");
+    EXPECT_EQ(c.throttle, 0.0f);
+    EXPECT_TRUE(c.handbrake);
+
+    const std::pair<const char*, const char*> errors[] = {
+        {"drive 1.5 0", "throttle is from -1 to 1, not 1.5"},
+        {"drive 0 -2", "steer is from -1 to 1, not -2"},
+        {"drive 0 0 -0.5", "brake is from 0 to 1, not -0.5"},
+        {"drive 1", "expected drive THROTTLE STEER [BRAKE]"},
+        {"drive 1 0 0 0", "expected drive THROTTLE STEER [BRAKE]"},
+        {"drive fast 0", "expected a number, found fast"},
+        {"drive auto", "drive auto: the autopilot is not in this build yet"},
+    };
+    for (auto& [script, message] : errors) {
+        std::string out = run(std::string("frames 1\n") + script);
+        EXPECT_NE(out.find(std::string("rig.script:2: error: ") + message + "\n"), std::string::npos) << script << "\n" << out;
+        EXPECT_EQ(code, 2) << script;
+    }
+}
+
 TEST_F(ScriptDriverTest, PrefsAreWrittenClearedAndChecked) {
     std::string out = run(
         "pref int \"Coins\" 250\n"
