@@ -104,7 +104,7 @@ TEST_F(ScriptDriverTest, ExitCodeSaysWhetherEveryCheckPassedOrALineCouldNotRun) 
         {"set TestRig#0.cab.name \"x\"\n", 2, "rig.script:1: error: TestRig#0.cab is none\n0 passed, 0 failed\n"},
         {"expect TestRig.plate == \"open\n", 2,
          "rig.script:1: error: a quoted string has no closing quote\n0 passed, 0 failed\n"},
-        {"drive 1 0\n", 2, "rig.script:1: error: drive is not available in this build\n0 passed, 0 failed\n"},
+        {"drive auto\n", 2, "rig.script:1: error: drive auto: the autopilot is not in this build yet\n0 passed, 0 failed\n"},
         {"ads offline\n", 2,
          "rig.script:1: error: there is no simulated ad network in this run\n0 passed, 0 failed\n"},
         {"expect ads.banner == visible\n", 2,
