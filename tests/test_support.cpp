@@ -24,6 +24,7 @@ void registerTestTypes() {
     registerPhysicsTestTypes();
     registerPointerInputTestTypes();
     registerProgramTestTypes();
+    registerDriveRecordingTestTypes();
     registerFrameOrderTestTypes();
     registerReflectionTestTypes();
     registerRuntimeLifecycleTestTypes();
