@@ -16,6 +16,7 @@ HeadlessGame::HeadlessGame(const std::string& prefsPath, const Settings& setting
     runtime.setAdNetwork(&ads);
     runtime.setScreenSize({static_cast<float>(settings.screenWidth), static_cast<float>(settings.screenHeight)});
     runtime.setSceneSource(loader.source());
+    runtime.driving().setSettings(settings.driving);
 }
 
 }  // namespace th

@@ -9,6 +9,9 @@
 #include <ostream>
 #include <thread>
 
+#include <unistd.h>
+
+#include "app/drive_session.h"
 #include "app/game_types.h"
 #include "app/headless_game.h"
 #include "app/script_driver.h"
@@ -84,11 +87,26 @@ bool checkSceneFiles(const SceneFileLoader& loader, const std::string& contentDi
     return true;
 }
 
+// A store file in the temporary folder, gone with the holder.
+struct TempStoreFile {
+    TempStoreFile() {
+        std::error_code ec;
+        path = (fs::temp_directory_path(ec) / ("trailhaul-replay-" + std::to_string(::getpid()) + ".sqlite")).string();
+    }
+    ~TempStoreFile() {
+        std::error_code ec;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(path + suffix, ec);
+    }
+    TempStoreFile(const TempStoreFile&) = delete;
+    TempStoreFile& operator=(const TempStoreFile&) = delete;
+    std::string path;
+};
+
 }  // namespace
 
 std::string programUsage() {
     return "usage: trailhaul [--headless] [--script FILE] [--prefs FILE] [--settings FILE] [--content DIR]\n"
-           "                 [--scene NAME] [--seconds S]\n";
+           "                 [--scene NAME] [--seconds S] [--record FILE] [--replay FILE]\n";
 }
 
 bool parseProgramOptions(const std::vector<std::string>& args, ProgramOptions& out, std::string& error) {
@@ -113,6 +131,8 @@ bool parseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
                               : name == "--settings" ? &out.settings
                               : name == "--content"  ? &out.content
                               : name == "--scene"    ? &out.scene
+                              : name == "--record"   ? &out.record
+                              : name == "--replay"   ? &out.replay
                                                      : nullptr;
         if (!target && name != "--seconds") {
             error = name.starts_with("-") ? "unknown option " + name : "unexpected argument " + name;
@@ -142,6 +162,10 @@ bool parseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
     }
     if (out.seconds && !out.script.empty()) {
         error = "--seconds is for the game without a script; a script runs its own frames";
+        return false;
+    }
+    if (!out.replay.empty() && (!out.script.empty() || out.seconds || !out.record.empty())) {
+        error = "--replay plays a recorded drive on its own, without --script, --seconds or --record";
         return false;
     }
     return true;
@@ -196,18 +220,44 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
         return 2;
     }
 
+    DriveRecording replay;
+    if (!options.replay.empty() && !readDriveRecording(options.replay, replay, error)) {
+        err << "trailhaul: " << error << "\n";
+        return 2;
+    }
+
     registerAllTypes();
     std::string sounds = findSoundsDir(content, exeDir);
     if (sounds.empty() || AudioClips::get().loadFolder(sounds) == 0)
         logError("no sound clips found (looked in " + content + "/sounds and beside the program); the game runs silent");
 
-    HeadlessGame game(options.prefs.empty() ? PreferenceStore::defaultPath() : options.prefs, settings, content);
+    // A replay sets the recorded level and truck: on a store of its own, unless given one, so the
+    // player's saved game is left alone.
+    std::optional<TempStoreFile> replayStore;
+    if (!options.replay.empty() && options.prefs.empty()) replayStore.emplace();
+    HeadlessGame game(replayStore        ? replayStore->path
+                      : options.prefs.empty() ? PreferenceStore::defaultPath()
+                                              : options.prefs,
+                      settings, content);
     Runtime& runtime = game.runtime;
 
     if (!checkSceneFiles(game.loader, content, err, error)) {
         err << error << "\n";
         return 2;
     }
+
+    if (!options.replay.empty()) return replayDrive(runtime, game.store, replay, out, err);
+
+    std::optional<DriveRecordingSession> recording;
+    if (!options.record.empty()) recording.emplace(runtime, options.record);
+    // The recording is written however the run ends.
+    auto finish = [&](int code) {
+        if (recording && !recording->save(error)) {
+            err << "trailhaul: " << error << "\n";
+            return 2;
+        }
+        return code;
+    };
 
     if (options.script.empty())
         runtime.addSceneLoadedListener([&out](const std::string& name) { out << "scene: " << name << std::endl; });
@@ -222,7 +272,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
         ScriptDriver driver(runtime, game.store, out);
         driver.setLogStart(logStart);
         driver.setAdNetwork(&game.ads);
-        return driver.runFile(options.script);
+        return finish(driver.runFile(options.script));
     }
 
     // The headless game: a fixed number of frames as fast as they run, or paced at 60 frames a second
@@ -239,7 +289,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
             std::this_thread::sleep_until(next);
         }
     }
-    return 0;
+    return finish(0);
 }
 
 }  // namespace th

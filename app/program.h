@@ -2,9 +2,10 @@
 // Start-up of the program: options, the content folder, settings, services and the first scene, then
 // the script driver or the headless game.
 //   trailhaul [--headless] [--script FILE] [--prefs FILE] [--settings FILE] [--content DIR]
-//             [--scene NAME] [--seconds S]
-// Exit codes: 0 success; 1 a failed script check; 2 bad options, a bad settings or scene file, a first
-// scene that cannot be loaded, or a script line that cannot be executed.
+//             [--scene NAME] [--seconds S] [--record FILE] [--replay FILE]
+// Exit codes: 0 success; 1 a failed script check, or a replay that did not drive as recorded; 2 bad
+// options, a bad settings or scene file, a first scene that cannot be loaded, a script line that
+// cannot be executed, or a recording that cannot be read or written.
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -21,6 +22,8 @@ struct ProgramOptions {
     std::string content;
     std::string scene = "Splash";
     std::optional<double> seconds;
+    std::string record;  // write the run's driving to this file
+    std::string replay;  // play this recorded drive back instead of live input
 };
 
 // The arguments after the program's name; `--name VALUE` or `--name=VALUE`.

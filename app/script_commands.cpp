@@ -364,6 +364,46 @@ bool runKey(ScriptDriver& d, const Command& c) {
     return true;
 }
 
+// `drive THROTTLE STEER [BRAKE]`: the controls from the next physics step on, until the next `drive`;
+// `drive 0 0` lets go, so the keys and the on-screen controls drive again.
+bool parseDrive(const Tokens& t, Command& c, std::string& error) {
+    const char* form = "drive THROTTLE STEER [BRAKE]";
+    if (t.size() == 2 && t[1] == "auto") {
+        error = "drive auto: the autopilot is not in this build yet";
+        return false;
+    }
+    if (t.size() != 3 && t.size() != 4) return usage(form, error);
+    struct Axis {
+        const char* name;
+        double min, max;
+    } axes[] = {{"throttle", -1, 1}, {"steer", -1, 1}, {"brake", 0, 1}};
+    for (size_t i = 1; i < t.size(); ++i) {
+        Literal l;
+        if (!numberLiteral(t[i], l, error)) return false;
+        const Axis& a = axes[i - 1];
+        const double v = numberOf(l.value);
+        if (!(v >= a.min && v <= a.max)) {
+            error = std::string(a.name) + " is from " + (a.min < 0 ? "-1" : "0") + " to 1, not " + t[i];
+            return false;
+        }
+        c.args.push_back(l);
+    }
+    return true;
+}
+
+bool runDrive(ScriptDriver& d, const Command& c) {
+    DrivingControls held;
+    held.throttle = static_cast<float>(numberOf(c.args[0].value));
+    held.steer = static_cast<float>(numberOf(c.args[1].value));
+    if (c.args.size() > 2) held.brake = static_cast<float>(numberOf(c.args[2].value));
+    DrivingInput& driving = d.runtime().driving();
+    if (held.throttle == 0 && held.steer == 0 && held.brake == 0)
+        driving.releaseScript();
+    else
+        driving.holdScript(held);
+    return true;
+}
+
 bool parseTap(const Tokens& t, Command& c, std::string& error) {
     if (t.size() != 2) return usage("tap @path", error);
     return parseMemberPath(t[1], c.path, error);
@@ -506,7 +546,7 @@ const CommandEntry kCommands[] = {
     {"ads", parseAds, runAds, true},
     {"expect ads.", parseExpectAds, runExpectAds, true},
     {"print ads.", parsePrintAds, runPrintAds, true},
-    {"drive", parseNotAvailable, nullptr},
+    {"drive", parseDrive, runDrive},
     {"screenshot", parseNotAvailable, nullptr},
 };
 

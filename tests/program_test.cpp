@@ -50,7 +50,7 @@ TEST(ProgramOptionsTest, ReadEveryOption) {
     ProgramOptions o;
     std::string error;
     ASSERT_TRUE(parseProgramOptions({"--headless", "--script", "a.script", "--prefs=p.sqlite", "--settings", "s.json",
-                                     "--content", "c", "--scene", "MainMenu"},
+                                     "--content", "c", "--scene", "MainMenu", "--record", "d.rec"},
                                     o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -59,6 +59,7 @@ TEST(ProgramOptionsTest, ReadEveryOption) {
     EXPECT_EQ(o.settings, "s.json");
     EXPECT_EQ(o.content, "c");
     EXPECT_EQ(o.scene, "MainMenu");
+    EXPECT_EQ(o.record, "d.rec");
     EXPECT_FALSE(o.seconds);
 
     ASSERT_TRUE(parseProgramOptions({"--seconds", "2.5"}, o, error)) << error;
@@ -71,6 +72,7 @@ TEST(ProgramOptionsTest, RefuseWhatTheyCannotMean) {
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"}, {"stray"}, {"--script"}, {"--scene", ""}, {"--headless=yes"}, {"--seconds", "-1"},
         {"--seconds", "soon"}, {"--seconds", "1e999"}, {"--script", "a.script", "--seconds", "3"},
+        {"--replay", "d.rec", "--seconds", "3"}, {"--replay", "d.rec", "--record", "e.rec"}, {"--record"},
     };
     for (auto& args : cases) {
         ProgramOptions o;

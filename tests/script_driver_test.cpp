@@ -104,7 +104,7 @@ TEST_F(ScriptDriverTest, ExitCodeSaysWhetherEveryCheckPassedOrALineCouldNotRun) 
         {"set TestRig#0.cab.name \"x\"\n", 2, "rig.script:1: error: TestRig#0.cab is none\n0 passed, 0 failed\n"},
         {"expect TestRig.plate == \"open\n", 2,
          "rig.script:1: error: a quoted string has no closing quote\n0 passed, 0 failed\n"},
-        {"drive 1 0\n", 2, "rig.script:1: error: drive is not available in this build\n0 passed, 0 failed\n"},
+        {"drive auto\n", 2, "rig.script:1: error: drive auto: the autopilot is not in this build yet\n0 passed, 0 failed\n"},
         {"ads offline\n", 2,
          "rig.script:1: error: there is no simulated ad network in this run\n0 passed, 0 failed\n"},
         {"expect ads.banner == visible\n", 2,
@@ -360,6 +360,39 @@ TEST_F(ScriptDriverTest, PointerAndTouchLinesThatCannotMeanAnythingAreErrors) {
         EXPECT_EQ(code, 2) << script;
         runtime.input().pointerUp({});
         runtime.input().touchUp(7);
+    }
+}
+
+TEST_F(ScriptDriverTest, DriveHoldsTheControlsUntilTheNextDriveAndTheKeysReachTheirBindings) {
+    EXPECT_EQ(run("drive 0.5 -1\nframes 2"), "0 passed, 0 failed\n");  // the first step comes with the second frame
+    const DrivingControls& c = runtime.driving().controls();
+    EXPECT_EQ(c.throttle, 0.5f);
+    EXPECT_EQ(c.steer, -1.0f);
+    EXPECT_EQ(c.brake, 0.0f);
+    run("key Up down\ndrive 0 0.25 1\nframes 3");
+    EXPECT_EQ(c.throttle, 0.0f);  // the script's values, not the key's
+    EXPECT_EQ(c.steer, 0.25f);
+    EXPECT_EQ(c.brake, 1.0f);
+    run("drive 0 0\nframes 3");
+    EXPECT_EQ(c.throttle, 1.0f);  // let go: the held key drives
+    EXPECT_FALSE(c.handbrake);
+    run("key Up up\nkey Space down\nframes 3\nkey Space up");
+    EXPECT_EQ(c.throttle, 0.0f);
+    EXPECT_TRUE(c.handbrake);
+
+    const std::pair<const char*, const char*> errors[] = {
+        {"drive 1.5 0", "throttle is from -1 to 1, not 1.5"},
+        {"drive 0 -2", "steer is from -1 to 1, not -2"},
+        {"drive 0 0 -0.5", "brake is from 0 to 1, not -0.5"},
+        {"drive 1", "expected drive THROTTLE STEER [BRAKE]"},
+        {"drive 1 0 0 0", "expected drive THROTTLE STEER [BRAKE]"},
+        {"drive fast 0", "expected a number, found fast"},
+        {"drive auto", "drive auto: the autopilot is not in this build yet"},
+    };
+    for (auto& [script, message] : errors) {
+        std::string out = run(std::string("frames 1\n") + script);
+        EXPECT_NE(out.find(std::string("rig.script:2: error: ") + message + "\n"), std::string::npos) << script << "\n" << out;
+        EXPECT_EQ(code, 2) << script;
     }
 }
 

@@ -25,6 +25,7 @@ void registerTestTypes() {
     registerPhysicsTestTypes();
     registerPointerInputTestTypes();
     registerProgramTestTypes();
+    registerDriveRecordingTestTypes();
     registerFrameOrderTestTypes();
     registerReflectionTestTypes();
     registerRuntimeLifecycleTestTypes();

@@ -14,6 +14,8 @@
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_slider.h"
 #include "platform/ui/ui_text_label.h"
+#include "platform/ui/touch_control.h"
+#include "platform/ui/touch_control_panel.h"
 #include "platform/ui/ui_toggle.h"
 #include "platform/vehicle/screen_drop_effect.h"
 #include "platform/vehicle/vehicle_camera.h"
@@ -38,6 +40,8 @@ void registerPlatformTypes() {
     Slider::registerType();
     Toggle::registerType();
     KeyEvent::registerType();
+    TouchControl::registerType();
+    TouchControlPanel::registerType();
     FadeGroup::registerType();
     UiRect::registerType();
     ObjectSwitch::registerType();

@@ -447,7 +447,7 @@ void Runtime::runPhysics() {
         ++steps;
         clock_.setInPhysicsStep(true);
         runPendingStarts();
-        driving_.beginStep();
+        driving_.beginStep(input_, static_cast<float>(step));
         runCallbacks(PhysicsPhase, [](Component& c) { c.onPhysicsStep(); }, "onPhysicsStep");
         scene_->physics->step(static_cast<float>(step));
         survivors_->physics->step(static_cast<float>(step));

@@ -98,6 +98,9 @@ public:
     // ----- the frame -----
     void frame(double realDelta = Clock::headlessFrame);
     void setRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
+    // Scaled seconds waiting for the next physics step: a replayed drive starts from the recorded one.
+    double physicsBacklog() const { return physicsAccumulator_; }
+    void setPhysicsBacklog(double seconds) { physicsAccumulator_ = seconds; }
 
     // ----- used by Component -----
     void startRoutine(Component& owner, Routine routine);

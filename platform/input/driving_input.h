@@ -5,7 +5,23 @@
 // replayed recording) ends here as throttle, steering, brake and handbrake. The runtime refreshes the
 // controls before each physics step's onPhysicsStep; a truck that takes the player's input reads them
 // there. A reset asked for by the player goes through here too, so a recording keeps it.
+//
+// How the sources combine: a script's `drive` values, while held, are the controls. Otherwise the
+// keys, the on-screen controls and the game pad add up (each control clamped to its range, brake the
+// strongest asked for). Of the on-screen steering only the mode chosen in VehicleSettings counts: the
+// wheel, the phone's tilt or the left and right buttons; the pedals count in every mode. Keys and
+// buttons steer through one ramp, so steering from them never jumps.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/input/driving_settings.h"
+#include "platform/input/game_pad.h"
+
 namespace th {
+
+class Input;
+class TouchControl;
 
 struct DrivingControls {
     float throttle = 0;  // -1 (reverse) .. 1
@@ -15,19 +31,62 @@ struct DrivingControls {
     bool reset = false;  // put the truck back on its wheels at this step
 };
 
+// Throttle and steer clamped to -1..1, brake to 0..1, NaN read as 0.
+DrivingControls sanitized(const DrivingControls& c);
+
 class DrivingInput {
 public:
+    // Sees each step's controls before the truck does. `resetByGame` tells of a reset the game did
+    // itself since the last step (the reset button); a recorder keeps it, a replay may rewrite `controls`.
+    using StepHook = std::function<void(DrivingControls& controls, bool resetByGame)>;
+
     // The controls for the physics step about to run.
     const DrivingControls& controls() const { return controls_; }
 
-    // Called by the runtime before each physics step.
-    void beginStep();
+    // Called by the runtime before each physics step of `dt` seconds, with the keyboard as it is now.
+    void beginStep(const Input& keys, float dt);
 
     // A truck was reset by the game (the reset button), outside these controls.
-    void noteReset() {}
+    void noteReset() { resetByGame_ = true; }
+
+    const DrivingSettings& settings() const { return settings_; }
+    void setSettings(const DrivingSettings& s) { settings_ = s; }
+
+    // ----- sources the window edition and scripts feed -----
+    // The phone's tilt to the right in degrees (the accelerometer).
+    void setTilt(float degrees) { tiltDegrees_ = degrees; }
+    float tilt() const { return tiltDegrees_; }
+    void setGamePad(const GamePadAxes& axes) { pad_ = axes; }
+    const GamePadAxes& gamePad() const { return pad_; }
+    // A script's `drive` values: the controls until released.
+    void holdScript(const DrivingControls& c);
+    void releaseScript() { scriptHeld_ = false; }
+    bool scriptHeld() const { return scriptHeld_; }
+    const DrivingControls& scriptControls() const { return script_; }
+
+    // The on-screen controls shown now; each joins while it is enabled and active.
+    void addTouchControl(TouchControl& control);
+    void removeTouchControl(const TouchControl& control);
+
+    // One hook at a time (a recorder or a replay); an empty function removes it.
+    void setStepHook(StepHook hook) { hook_ = std::move(hook); }
 
 private:
+    DrivingControls liveControls(const Input& keys, float dt);
+    bool anyHeld(const Input& keys, const std::vector<std::string>& names) const;
+    uint64_t pressesOf(const Input& keys, const std::vector<std::string>& names) const;
+
+    DrivingSettings settings_;
     DrivingControls controls_;
+    DrivingControls script_;
+    bool scriptHeld_ = false;
+    bool resetByGame_ = false;
+    float rampedSteer_ = 0;          // keys and buttons, through the ramp
+    uint64_t resetPressesSeen_ = 0;  // presses of the reset keys already turned into resets
+    float tiltDegrees_ = 0;
+    GamePadAxes pad_;
+    std::vector<TouchControl*> touch_;
+    StepHook hook_;
 };
 
 }  // namespace th

@@ -10,6 +10,11 @@ float Input::axis(std::string_view name) const {
     return 0.0f;
 }
 
+uint64_t Input::pressCount(std::string_view key) const {
+    auto it = presses_.find(key);
+    return it == presses_.end() ? 0 : it->second;
+}
+
 void Input::pointerDown(Vec2 position) {
     pointer_ = position;
     if (pointerHeld_) return;

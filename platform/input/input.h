@@ -8,6 +8,7 @@
 // onPointerEvent once per frame: Press, Drag (moving while pressed) and Release. On a touch screen
 // the stream follows one finger: the one that went down while no finger was pressing.
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -41,8 +42,13 @@ public:
     // Went down during this frame.
     bool pressed(std::string_view key) const { return pressed_.count(std::string(key)) > 0; }
     bool released(std::string_view key) const { return released_.count(std::string(key)) > 0; }
+    // Times the key went down since the game started: an edge no frame or step boundary can lose.
+    uint64_t pressCount(std::string_view key) const;
     void keyDown(const std::string& key) {
-        if (held_.insert(key).second) pressed_.insert(key);
+        if (held_.insert(key).second) {
+            pressed_.insert(key);
+            ++presses_[key];
+        }
     }
     void keyUp(const std::string& key) {
         if (held_.erase(key)) released_.insert(key);
@@ -86,6 +92,7 @@ private:
     Touch* findTouch(int32_t fingerId);
 
     std::set<std::string, std::less<>> held_, pressed_, released_;
+    std::map<std::string, uint64_t, std::less<>> presses_;
 
     Vec2 pointer_;
     Vec2 pointerMoved_;  // pixels since the last frame ended

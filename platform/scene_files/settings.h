@@ -1,9 +1,11 @@
 #pragma once
 // Settings of the game that are not scene content: outbound links, ad units, the ad network
-// simulation. Read from content/settings.json (or --settings FILE); every key is optional and
+// simulation, the driving keys and the feel of the steering. Read from content/settings.json (or --settings FILE); every key is optional and
 // falls back to the default below.
 #include <string>
 #include <vector>
+
+#include "platform/input/driving_settings.h"
 
 namespace th {
 
@@ -23,6 +25,7 @@ struct Settings {
     AdSimulationSettings adSimulation;
     int screenWidth = 1920;
     int screenHeight = 1080;
+    DrivingSettings driving;
 
     // Reads a settings file over the defaults; false with a message naming the file, the JSON path and
     // what was expected.

@@ -1,0 +1,44 @@
+#include "platform/ui/touch_control_panel.h"
+
+#include <vector>
+
+#include "platform/core/reflection.h"
+#include "platform/core/scene_object.h"
+#include "platform/ui/touch_control.h"
+
+namespace th {
+
+namespace {
+
+bool usedIn(TouchControlRole role, MobileInputMode mode) {
+    switch (role) {
+        case TouchControlRole::Accelerate:
+        case TouchControlRole::Brake: return true;
+        case TouchControlRole::SteerLeft:
+        case TouchControlRole::SteerRight: return mode == MobileInputMode::TouchButtons;
+        case TouchControlRole::SteeringWheel: return mode == MobileInputMode::SteeringWheel;
+    }
+    return true;
+}
+
+}  // namespace
+
+void TouchControlPanel::show(MobileInputMode mode) {
+    shown_ = mode;
+    std::vector<TouchControl*> controls;
+    object().getComponentsInChildren(controls, true);
+    for (TouchControl* c : controls) {
+        const bool wanted = usedIn(c->role, mode);
+        if (c->object().activeSelf() != wanted) c->object().setActive(wanted);
+    }
+}
+
+void TouchControlPanel::onEnable() { show(VehicleSettings::mobileController); }
+
+void TouchControlPanel::onFrame() {
+    if (VehicleSettings::mobileController != shown_) show(VehicleSettings::mobileController);
+}
+
+void TouchControlPanel::registerType() { registerComponent<TouchControlPanel>("TouchControlPanel"); }
+
+}  // namespace th
