@@ -16,7 +16,7 @@ Json hauler() { return shippedTrucks().at(0); }
 
 float groundDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-TEST(Driving, AParkedTruckStaysPutOnFlatGroundAndOnA20DegreeSlope) {
+TEST(TruckDriving, AParkedTruckStaysPutOnFlatGroundAndOnA20DegreeSlope) {
     struct Case {
         float grade;
         bool handbrake;
@@ -33,7 +33,7 @@ TEST(Driving, AParkedTruckStaysPutOnFlatGroundAndOnA20DegreeSlope) {
     }
 }
 
-TEST(Driving, BrakeHeldAtAStandstillBacksUpAndThrottleDrivesAwayAgain) {
+TEST(TruckDriving, BrakeHeldAtAStandstillBacksUpAndThrottleDrivesAwayAgain) {
     TestTrack track(hauler());
     track.run(1);
     track.drive(1);
@@ -51,7 +51,7 @@ TEST(Driving, BrakeHeldAtAStandstillBacksUpAndThrottleDrivesAwayAgain) {
     EXPECT_GE(track.truck().gear(), 1);
 }
 
-TEST(Driving, SteeringTurnsTheWayItSaysAndTheLockNarrowsWithSpeed) {
+TEST(TruckDriving, SteeringTurnsTheWayItSaysAndTheLockNarrowsWithSpeed) {
     for (float steer : {1.0f, -1.0f}) {
         TestTrack track(hauler());
         track.run(1);
@@ -74,7 +74,7 @@ TEST(Driving, SteeringTurnsTheWayItSaysAndTheLockNarrowsWithSpeed) {
     EXPECT_NEAR(fast.truck().wheels[0]->steerAngle, 0, 0.01f) << "the wheel returns to straight";
 }
 
-TEST(Driving, AnEngineSwitchedOffGivesNoDrive) {
+TEST(TruckDriving, AnEngineSwitchedOffGivesNoDrive) {
     TestTrack track(hauler());
     track.run(1);
     track.truck().KillEngine();
@@ -83,7 +83,7 @@ TEST(Driving, AnEngineSwitchedOffGivesNoDrive) {
     EXPECT_LT(track.truck().speed(), 0.5f);
 }
 
-TEST(Driving, ResetStandsARolledTruckUprightJustAboveTheGround) {
+TEST(TruckDriving, ResetStandsARolledTruckUprightJustAboveTheGround) {
     TestTrack track(hauler());
     track.run(1);
     track.object().setRotation(Quat::euler({0, 30, 170}));
@@ -116,7 +116,7 @@ float distanceThroughMud(bool mudTyres) {
     return groundDistance(track.object().position(), from);
 }
 
-TEST(Driving, MudSlowsATruckWithoutMudTyresMoreThanOneWithThemButNeverStopsIt) {
+TEST(TruckDriving, MudSlowsATruckWithoutMudTyresMoreThanOneWithThemButNeverStopsIt) {
     const float bare = distanceThroughMud(false);
     const float tyres = distanceThroughMud(true);
     EXPECT_GT(bare, 10) << "mud is drivable, not a wall";
@@ -124,7 +124,7 @@ TEST(Driving, MudSlowsATruckWithoutMudTyresMoreThanOneWithThemButNeverStopsIt) {
 }
 
 // Whatever the player does, the simulation holds: no NaN, no flinging, nothing through the ground.
-TEST(Driving, TwentyThousandStepsOfRandomInputAndResetsKeepTheTruckSane) {
+TEST(TruckDriving, TwentyThousandStepsOfRandomInputAndResetsKeepTheTruckSane) {
     TestTrack track(hauler());
     VehicleController& truck = track.truck();
     std::mt19937 random(18);
