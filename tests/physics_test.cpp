@@ -492,7 +492,8 @@ TEST_F(Physics, BodyVelocityIsReachableByName) {
 }
 
 // The volumes a point lies in, as a wheel asks for the mud or snow under it: a turned, scaled patch
-// counts up to a hair beyond its faces and not a hand's width beyond; other shapes count too.
+// counts up to a hair beyond its faces and not a hand's width beyond, inside its bounds or not; other
+// shapes count too.
 TEST_F(Physics, TriggersAtFindsTheVolumesAPointLiesIn) {
     build([&](Scene& s) {
         SceneObject& mud = box(s, "Mud", "Mud", {0, 0, 0}, {1, 1, 1}, true);
@@ -501,6 +502,7 @@ TEST_F(Physics, TriggersAtFindsTheVolumesAPointLiesIn) {
         SceneObject& pond = s.create("Pond");
         pond.setPosition({20, 0, 0});
         pond.addComponent<SphereShape>().isTrigger = true;
+        box(s, "Slope", "Snow", {40, 0, 0}, {2, 2, 2}, true).setRotation(Quat::euler({0, 45, 0}));
         box(s, "Rock", "Untagged", {0, 0, 0}, {1, 1, 1}, false);  // solid: never a volume
     });
     steps(1);
@@ -512,6 +514,7 @@ TEST_F(Physics, TriggersAtFindsTheVolumesAPointLiesIn) {
         {{0, 0, 0}, {"Mud"}},          {{4.9f, 0.9f, 1.9f}, {"Mud"}}, {{5.01f, 0, 0}, {"Mud"}},
         {{0, 1.01f, 0}, {"Mud"}},      {{5.1f, 0, 0}, {}},            {{0, 0, 2.1f}, {}},
         {{0, 0, 4.5f}, {}},            {{20, 0.45f, 0}, {"Pond"}},    {{20, 0.6f, 0}, {}},
+        {{40.6f, 0, 0.6f}, {"Slope"}}, {{41, 0, 1}, {}},  // the turned box's corner, not its bounds' corner
     };
     std::vector<Collider*> found;
     for (const Case& c : cases) {
