@@ -2,46 +2,13 @@
 // the loading panel), and one frame of a level being played.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <random>
-
-#include "app/game_types.h"
+#include "bench/gameplay_run.h"
 #include "levelplay/game_manager.h"
-#include "levelplay/saved_keys.h"
-#include "platform/core/log.h"
-#include "platform/core/runtime.h"
-#include "platform/scene_files/scene_file.h"
-#include "platform/services/preference_store.h"
 
 namespace th {
 namespace {
 
-struct GameplayRun {
-    GameplayRun() : dir(std::filesystem::temp_directory_path() / ("trailhaul-bench-" + std::to_string(std::random_device{}()))) {
-        Log::get().setEcho(false);
-        registerAllTypes();
-        prefs = std::make_unique<PreferenceStore>((dir / "prefs.sqlite").string());
-        prefs->setInt(keys::Level_Number, 10);  // one-based: level index 9, a timed level of 170 s
-        prefs->setInt(keys::EquipedItem, 3);
-        runtime.setPrefs(prefs.get());
-        runtime.setSceneSource(loader.source());
-    }
-    ~GameplayRun() {
-        prefs.reset();
-        std::filesystem::remove_all(dir);
-    }
-    bool load(benchmark::State& state) {
-        std::string error;
-        if (runtime.loadSceneNow("GamePlay", error)) return true;
-        state.SkipWithError(error.c_str());
-        return false;
-    }
-
-    std::filesystem::path dir;
-    SceneFileLoader loader{TRAILHAUL_SOURCE_CONTENT};
-    std::unique_ptr<PreferenceStore> prefs;
-    Runtime runtime;
-};
+using bench::GameplayRun;
 
 // Level 10 on screen after its first frame, its clock counting and its world running.
 bool levelPlaying(GameplayRun& run, benchmark::State& state) {

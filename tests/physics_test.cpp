@@ -491,5 +491,39 @@ TEST_F(Physics, BodyVelocityIsReachableByName) {
     EXPECT_NE(TypeRegistry::get().find("CapsuleShape")->findField("isTrigger"), nullptr);
 }
 
+// The volumes a point lies in, as a wheel asks for the mud or snow under it: a turned, scaled patch
+// counts up to a hair beyond its faces and not a hand's width beyond, inside its bounds or not; other
+// shapes count too.
+TEST_F(Physics, TriggersAtFindsTheVolumesAPointLiesIn) {
+    build([&](Scene& s) {
+        SceneObject& mud = box(s, "Mud", "Mud", {0, 0, 0}, {1, 1, 1}, true);
+        mud.setLocalScale({4, 2, 10});
+        mud.setRotation(Quat::euler({0, 90, 0}));  // 10 m along x, 4 m along z
+        SceneObject& pond = s.create("Pond");
+        pond.setPosition({20, 0, 0});
+        pond.addComponent<SphereShape>().isTrigger = true;
+        box(s, "Slope", "Snow", {40, 0, 0}, {2, 2, 2}, true).setRotation(Quat::euler({0, 45, 0}));
+        box(s, "Rock", "Untagged", {0, 0, 0}, {1, 1, 1}, false);  // solid: never a volume
+    });
+    steps(1);
+    struct Case {
+        Vec3 point;
+        std::vector<std::string> found;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {"Mud"}},          {{4.9f, 0.9f, 1.9f}, {"Mud"}}, {{5.01f, 0, 0}, {"Mud"}},
+        {{0, 1.01f, 0}, {"Mud"}},      {{5.1f, 0, 0}, {}},            {{0, 0, 2.1f}, {}},
+        {{0, 0, 4.5f}, {}},            {{20, 0.45f, 0}, {"Pond"}},    {{20, 0.6f, 0}, {}},
+        {{40.6f, 0, 0.6f}, {"Slope"}}, {{41, 0, 1}, {}},  // the turned box's corner, not its bounds' corner
+    };
+    std::vector<Collider*> found;
+    for (const Case& c : cases) {
+        runtime.scene().physics->triggersAt(c.point, found);
+        std::vector<std::string> names;
+        for (Collider* v : found) names.push_back(v->object().name());
+        EXPECT_EQ(names, c.found) << "at " << c.point.x << ", " << c.point.y << ", " << c.point.z;
+    }
+}
+
 }  // namespace
 }  // namespace th

@@ -1,5 +1,6 @@
 // The physics world's trigger overlaps, rays and ignored pairs.
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -96,6 +97,18 @@ struct VolumesAround : btBroadphaseAabbCallback {
     }
 };
 constexpr float kPointSlack = 0.03f;
+
+// A point within the slack of a volume. A box (every mud or snow patch is one) is met exactly, in its
+// own frame: each wheel asks every step, and the convex test costs a GJK run each time.
+bool pointNear(const btSphereShape& probe, const btVector3& p, const btCollisionShape& shape, const btTransform& at) {
+    if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE)
+        return shapesOverlap(probe, btTransform(btQuaternion::getIdentity(), p), shape, at);
+    const btVector3 local = at.invXform(p);
+    const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+    btVector3 outside(0, 0, 0);
+    for (int i = 0; i < 3; ++i) outside[i] = std::max(std::fabs(local[i]) - half[i], btScalar(0));
+    return outside.length2() <= kPointSlack * kPointSlack;
+}
 }  // namespace
 
 void PhysicsWorld::triggersAt(Vec3 point, std::vector<Collider*>& found) {
@@ -110,10 +123,9 @@ void PhysicsWorld::triggersAt(Vec3 point, std::vector<Collider*>& found) {
     std::sort(around.found.begin(), around.found.end(),
               [](const ColliderRecord* a, const ColliderRecord* b) { return a->membership < b->membership; });
     const btSphereShape probe(kPointSlack);
-    const btTransform at(btQuaternion::getIdentity(), p);
     for (ColliderRecord* r : around.found) {
         if (!r->collider || !r->trigger || r->body || !r->shape.shape) continue;
-        if (shapesOverlap(probe, at, *r->shape.shape, r->bullet->getWorldTransform())) found.push_back(r->collider);
+        if (pointNear(probe, p, *r->shape.shape, r->bullet->getWorldTransform())) found.push_back(r->collider);
     }
 }
 
