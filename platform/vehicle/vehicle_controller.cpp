@@ -63,7 +63,13 @@ btVector3 holdStill(btRigidBody& chassis, const btRaycastVehicle& vehicle, float
     normal.normalize();
     const float mass = 1.0f / chassis.getInvMass();
     const btVector3 v = chassis.getLinearVelocity(), g = chassis.getGravity();
-    const btVector3 slide = (v - normal * v.dot(normal)) + (g - normal * g.dot(normal)) * dt;
+    // Along the truck's heading only: sideways the tyres' own grip holds it, at the ground, where it
+    // also leans the truck.
+    btVector3 heading = chassis.getWorldTransform().getBasis().getColumn(2);
+    heading -= normal * heading.dot(normal);
+    if (heading.length2() < 1e-6f) return btVector3(0, 0, 0);
+    heading.normalize();
+    const btVector3 slide = heading * (v.dot(heading) + g.dot(heading) * dt);
     btVector3 impulse = -slide * mass;
     if (impulse.length() > grip) impulse *= grip / impulse.length();
     return impulse;
