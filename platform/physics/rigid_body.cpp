@@ -66,11 +66,11 @@ bool RigidBody::isSleeping() const { return bullet_ && bullet_->getActivationSta
 void RigidBody::registerType() {
     // AddForce and AddImpulse take vectors, which operations cannot: scripts set velocity instead.
     registerComponent<RigidBody>("RigidBody")
-        .field("mass", &RigidBody::mass)
+        .field("mass", &RigidBody::mass).above(0)
         .field("isKinematic", &RigidBody::isKinematic)
         .field("useGravity", &RigidBody::useGravity)
-        .field("drag", &RigidBody::drag)
-        .field("angularDrag", &RigidBody::angularDrag)
+        .field("drag", &RigidBody::drag).atLeast(0)
+        .field("angularDrag", &RigidBody::angularDrag).atLeast(0)
         .field("freezeRotation", &RigidBody::freezeRotation)
         .field("centerOfMass", &RigidBody::centerOfMass)
         .property<Vec3>("velocity", &RigidBody::velocity, &RigidBody::setVelocity)
