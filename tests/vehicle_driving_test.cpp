@@ -123,6 +123,47 @@ TEST(TruckDriving, MudSlowsATruckWithoutMudTyresMoreThanOneWithThemButNeverStops
     EXPECT_GT(tyres, bare * 1.15f);
 }
 
+TEST(TruckDriving, TheWheelObjectsFollowTheSuspensionTheSteeringAndTheSpin) {
+    TestTrack track(hauler());
+    track.run(1);
+    track.drive(0.6f, 0, 0.8f);
+    track.run(1.5f);
+    const SceneObject& truck = track.object();
+    for (const Ref<VehicleWheel>& w : track.truck().wheels) {
+        const Vec3 local = truck.rotation().inverse() * (w->object().position() - truck.position());
+        const Vec3 rise = local - w->mountPosition;
+        EXPECT_NEAR(rise.x, 0, 1e-3f) << w->object().name();
+        EXPECT_NEAR(rise.z, 0, 1e-3f) << w->object().name();
+        EXPECT_NEAR(rise.y, w->compression * w->suspensionTravel, 1e-3f) << w->object().name();
+        EXPECT_GT(w->compression, 0.05f) << w->object().name() << " carries the truck";
+        // The tyre's axle turns with the steering; the tyre itself has rolled.
+        const Quat relative = truck.rotation().inverse() * w->object().rotation();
+        const Vec3 axle = relative * Vec3{1, 0, 0};
+        EXPECT_NEAR(std::atan2(-axle.z, axle.x) * kRadToDeg, w->steered ? w->steerAngle : 0.0f, 0.05f) << w->object().name();
+        if (w->steered) {
+            EXPECT_GT(w->steerAngle, 5) << w->object().name();
+        }
+        EXPECT_NE(w->spinAngle, 0) << w->object().name();
+    }
+}
+
+// The same input gives the same drive, bit for bit.
+TEST(TruckDriving, TheSameInputDrivesTheSameWayEveryTime) {
+    TestTrack first(hauler()), second(hauler());
+    std::mt19937 a(7), b(7);
+    std::uniform_real_distribution<float> any(-1, 1);
+    for (int i = 0; i < 3000; ++i) {
+        for (auto [track, random] : {std::pair{&first, &a}, std::pair{&second, &b}})
+            if (i % 40 == 0) track->drive(std::max(0.2f, any(*random)), 0, any(*random) * 0.5f);
+        first.run(1.0f / kFramesPerSecond);
+        second.run(1.0f / kFramesPerSecond);
+        const Vec3 p = first.object().position(), q = second.object().position();
+        const Quat r = first.object().rotation(), t = second.object().rotation();
+        ASSERT_TRUE(p.x == q.x && p.y == q.y && p.z == q.z && r == t) << "frame " << i;
+    }
+    EXPECT_GT(distance(first.object().position(), first.start()), 50) << "it went somewhere";
+}
+
 // Whatever the player does, the simulation holds: no NaN, no flinging, nothing through the ground.
 TEST(TruckDriving, TwentyThousandStepsOfRandomInputAndResetsKeepTheTruckSane) {
     TestTrack track(hauler());

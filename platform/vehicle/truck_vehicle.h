@@ -7,7 +7,11 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/vehicle/surface.h"
+
 namespace th {
+
+class Collider;
 
 // The wheels' rays: the first solid thing below each wheel that is not the truck itself. Triggers
 // (mud, goals) are not solid. Remembers what each wheel stands on, in wheel order.
@@ -27,6 +31,9 @@ struct TruckVehicle {
     std::unique_ptr<btRaycastVehicle> vehicle;
     btRigidBody* chassis = nullptr;
     size_t wheelCount = 0;
+    // Kept from step to step so a step allocates nothing.
+    std::vector<Collider*> volumes;
+    std::vector<SurfaceGrip> grip;
 };
 
 }  // namespace th

@@ -331,8 +331,9 @@ void VehicleController::actOn(btRigidBody& chassis, btDynamicsWorld& world, floa
     // What each wheel stands on: the ground under it in the last step.
     PhysicsWorld* physics = rb->world();
     const Tyres tyres{fitted(mudTyres), fitted(snowChains)};
-    std::vector<Collider*> scratch;
-    std::vector<SurfaceGrip> grip(wheels.size());
+    std::vector<Collider*>& scratch = vehicle_->volumes;
+    std::vector<SurfaceGrip>& grip = vehicle_->grip;
+    grip.resize(wheels.size());
     for (size_t i = 0; i < wheels.size(); ++i) {
         VehicleWheel& w = *wheels[i];
         const btWheelInfo& info = vehicle.getWheelInfo(static_cast<int>(i));
