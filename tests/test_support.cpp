@@ -32,7 +32,6 @@ void registerTestTypes() {
     registerSceneFileTestTypes();
     registerScriptDriverTestTypes();
     registerUiComponentsTestTypes();
-    registerVehicleTestTypes();
 }
 
 TempDir::TempDir() {

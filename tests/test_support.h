@@ -31,7 +31,6 @@ void registerRuntimeLifecycleTestTypes();
 void registerSceneFileTestTypes();
 void registerScriptDriverTestTypes();
 void registerUiComponentsTestTypes();
-void registerVehicleTestTypes();
 
 // True when a log line written since `serial` contains `text`.
 bool loggedSince(uint64_t serial, std::string_view text);

@@ -1,10 +1,12 @@
-// The vehicle package's state: speed, driver input, reset, and the camera's views.
+// The vehicle package's state: speed, driver input, reset, and the camera's views. How the truck drives
+// is in vehicle_driving_test.cpp and handling_test.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "platform/core/reflection.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "tests/test_support.h"
@@ -16,45 +18,6 @@ void expectNear(Vec3 a, Vec3 b, const std::string& what, float tolerance = 1e-4f
     EXPECT_NEAR(a.x, b.x, tolerance) << what;
     EXPECT_NEAR(a.y, b.y, tolerance) << what;
     EXPECT_NEAR(a.z, b.z, tolerance) << what;
-}
-
-// Stands in for the physics body when the physics package is not in this build: the controller reaches
-// a body only through the registered name and its velocity fields, so either one serves.
-class BodyStandIn : public Component {
-public:
-    Vec3 velocity;
-    Vec3 angularVelocity;
-};
-
-}  // namespace
-
-void test::registerVehicleTestTypes() {
-    if (TypeRegistry::get().find("RigidBody")) return;
-    registerComponent<BodyStandIn>("RigidBody")
-        .field("velocity", &BodyStandIn::velocity)
-        .field("angularVelocity", &BodyStandIn::angularVelocity);
-}
-
-namespace {
-
-const ComponentType& rigidBodyType() { return *TypeRegistry::get().find("RigidBody"); }
-
-Vec3 vectorField(Component& c, const char* name) {
-    const FieldDesc* f = c.type().findField(name);
-    Vec3 v;
-    if (f->isProperty())
-        f->get(static_cast<Component*>(&c), &v);
-    else
-        v = *static_cast<Vec3*>(f->address(static_cast<Component*>(&c)));
-    return v;
-}
-
-void setVectorField(Component& c, const char* name, Vec3 v) {
-    const FieldDesc* f = c.type().findField(name);
-    if (f->isProperty())
-        f->set(static_cast<Component*>(&c), &v);
-    else
-        *static_cast<Vec3*>(f->address(static_cast<Component*>(&c))) = v;
 }
 
 class Vehicle : public ::testing::Test {
@@ -74,15 +37,15 @@ TEST_F(Vehicle, SpeedWithoutABodyIsTheLastOneGivenAndNeverNegative) {
 }
 
 TEST_F(Vehicle, SpeedComesFromTheBodyWhenThereIsOne) {
-    const ComponentType& bodyType = rigidBodyType();
     SceneObject& o = live.object("Truck");
     VehicleController& truck = o.addComponent<VehicleController>();
-    Component& body = o.attach(bodyType.create());
+    RigidBody& body = o.addComponent<RigidBody>();
     truck.overrideSpeed(99);
-    setVectorField(body, "velocity", {3, 0, -4});  // 5 m/s
+    body.setVelocity({3, 0, -4});  // 5 m/s
     EXPECT_NEAR(truck.speed(), 18, 1e-4);
+    EXPECT_NEAR(truck.forwardSpeed(), -14.4f, 1e-4) << "backing up along its heading";
     ASSERT_TRUE(callOperation(truck, "ResetCar", {}));
-    expectNear(vectorField(body, "velocity"), {}, "velocity after reset");
+    expectNear(body.velocity(), {}, "velocity after reset");
     EXPECT_FLOAT_EQ(truck.speed(), 0);
 }
 
