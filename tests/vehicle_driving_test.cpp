@@ -164,13 +164,27 @@ TEST(TruckDriving, TheSameInputDrivesTheSameWayEveryTime) {
     EXPECT_GT(distance(first.object().position(), first.start()), 50) << "it went somewhere";
 }
 
+// Level 1's ramps, logs and boulders, from the shipped scene, on the test track's wide ground.
+Json levelOneObstacles() {
+    const Json scene = readJson(scenesDir() + "/GamePlay.json");
+    const Json* levels = findNamed(scene["objects"], "LevelParent");
+    const Json* level = levels ? findNamed((*levels)["children"], "Level01") : nullptr;
+    const Json* obstacles = level ? findNamed((*level)["children"], "Obstacles") : nullptr;
+    return obstacles ? Json::array({*obstacles}) : Json::array();
+}
+
 // Whatever the player does, the simulation holds: no NaN, no flinging, nothing through the ground.
-TEST(TruckDriving, TwentyThousandStepsOfRandomInputAndResetsKeepTheTruckSane) {
-    TestTrack track(hauler());
+TEST(TruckDriving, TwentyThousandStepsOfRandomInputAndResetsAmongLevelOnesObstaclesKeepTheTruckSane) {
+    const Json obstacles = levelOneObstacles();
+    ASSERT_EQ(obstacles.size(), 1u);
+    TestTrack track(hauler(), 0, obstacles);
     VehicleController& truck = track.truck();
     std::mt19937 random(18);
     std::uniform_real_distribution<float> any(-1, 1);
+    // Dropped onto each obstacle in turn: the ramps, the log, the boulder.
+    const Vec3 spots[] = {{0, 2, 51.25f}, {0, 2, 103.75f}, {-5.5f, 3, 156.25f}, {0, 2, 208.75f}};
     const int frames = 20000 * 6 / 5;  // 5 physics steps every 6 frames
+    float highest = 0;
     for (int i = 0; i < frames; ++i) {
         if (i % 30 == 0) {
             truck.setThrottleInput(any(random) * 1.5f);
@@ -179,7 +193,7 @@ TEST(TruckDriving, TwentyThousandStepsOfRandomInputAndResetsKeepTheTruckSane) {
             truck.setHandbrakeInput(any(random) > 0.7f);
         }
         if (i % 1200 == 600) truck.ResetCar();
-        if (i % 6000 == 0) track.object().setPosition({0, 0.2f, 0});  // back to the middle of the track
+        if (i % 1200 == 0) track.object().setPosition(spots[(i / 1200) % 4]);
         track.run(1.0f / kFramesPerSecond);
         const Vec3 p = track.object().position();
         ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "frame " << i;
@@ -187,7 +201,9 @@ TEST(TruckDriving, TwentyThousandStepsOfRandomInputAndResetsKeepTheTruckSane) {
         ASSERT_GT(track.body().worldCenterOfMass().y, 0.3f) << "frame " << i;
         for (const Ref<VehicleWheel>& w : truck.wheels)
             ASSERT_GT(w->object().position().y, -0.05f) << "wheel " << w->object().name() << ", frame " << i;
+        if (i % 1200 > 60) highest = std::max(highest, p.y);  // settled after a drop
     }
+    EXPECT_GT(highest, 0.5f) << "the truck never got onto an obstacle";
 }
 
 }  // namespace
