@@ -22,7 +22,7 @@ namespace {
 constexpr float kMsToKmh = 3.6f;
 constexpr float kStoppedMs = 0.6f;        // slower than this counts as standing
 constexpr float kReverseAfter = 0.25f;    // s of brake at a standstill before it backs up
-constexpr float kParkedBelowMs = 0.8f;    // with no input, the brakes hold below this
+constexpr float kParkedBelowMs = 0.8f;    // with no input (or the handbrake), the tyres hold below this
 constexpr float kResetClearance = 0.35f;  // m above the ground a reset truck is dropped from
 constexpr float kResetProbe = 50.0f;      // m above and below the truck the ground is looked for
 constexpr float kPullingGrip = 0.6f;      // share of a tyre's grip it can pull or push with

@@ -4,8 +4,8 @@
 //
 // Driving: throttle forward pulls in a forward gear; braking slows the truck, and held at a standstill
 // puts it in reverse and backs it up (as phone driving games do); throttle forward again brakes a
-// reversing truck and then pulls away. With no input at a crawl the brakes hold the truck, so it neither
-// creeps on flat ground nor rolls off a slope. The steering lock narrows with speed, and the wheels turn
+// reversing truck and then pulls away. With no input at a crawl, or on the handbrake, the tyres hold the
+// truck as far as they grip, so it neither creeps on flat ground nor rolls off a slope. The steering lock narrows with speed, and the wheels turn
 // toward it and back at a limited rate.
 //
 // A truck that takes the player's input reads the driving controls (runtime().driving()) each physics
