@@ -74,6 +74,31 @@ TEST(TruckDriving, SteeringTurnsTheWayItSaysAndTheLockNarrowsWithSpeed) {
     EXPECT_NEAR(fast.truck().wheels[0]->steerAngle, 0, 0.01f) << "the wheel returns to straight";
 }
 
+// The lock narrows with speed far enough that the tippiest truck, at full lock and swerving from one
+// lock to the other, runs wide rather than over.
+TEST(TruckDriving, FullLockAtSpeedNeverRollsTheTruckOnFlatGround) {
+    const Json wide = Json::array({box("Wide", {0, -0.5f, 0}, {}, {3000, 1, 3000})});
+    for (float kmh : {30.0f, 50.0f, 70.0f, 85.0f}) {
+        TestTrack track(hauler(), 0, wide);
+        track.run(1);
+        track.drive(1);
+        track.run(60, [&] { return track.truck().speed() >= kmh; });
+        float lowest = 1;
+        const auto watch = [&] {
+            lowest = std::min(lowest, track.object().up().y);
+            return false;
+        };
+        track.drive(0.3f, 0, 1);
+        track.run(4, watch);
+        for (int swerve = 0; swerve < 6; ++swerve) {
+            track.drive(1, 0, swerve % 2 ? 1.0f : -1.0f);
+            track.run(1.5f, watch);
+        }
+        EXPECT_GT(lowest, 0.9f) << kmh << " km/h";
+        EXPECT_EQ(track.truck().wheelsOnGround(), 4) << kmh << " km/h";
+    }
+}
+
 TEST(TruckDriving, AnEngineSwitchedOffGivesNoDrive) {
     TestTrack track(hauler());
     track.run(1);

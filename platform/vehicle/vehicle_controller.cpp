@@ -245,7 +245,11 @@ void VehicleController::steer(float kmh, float dt) {
     const float top = std::max(1.0f, sane(maxSpeed, 1, 1000, 120));
     const float standing = sane(maxSteerAngle, 0, 80, 35);
     const float fast = sane(highSpeedSteerAngle, 0, 80, 8);
-    const float lock = standing + (fast - standing) * std::clamp(kmh / top, 0.0f, 1.0f);
+    float lock = standing + (fast - standing) * std::clamp(kmh / top, 0.0f, 1.0f);
+    // A turn of radius r at speed v corners at v²/r, and r is the wheelbase over tan(lock).
+    const float ms = kmh / kMsToKmh;
+    const float limit = sane(corneringLimit, 0.05f, 5, 0.5f) * 9.81f;
+    if (wheelbase_ > 0 && ms > 1) lock = std::min(lock, std::atan(limit * wheelbase_ / (ms * ms)) * kRadToDeg);
     const float target = steer_ * lock;
     const bool returning = std::fabs(target) < std::fabs(steerAngle_) || target * steerAngle_ < 0;
     const float rate = sane(returning ? steerReturnSpeed : steerSpeed, 1, 10000, 90);
@@ -314,6 +318,12 @@ void VehicleController::actOn(btRigidBody& chassis, btDynamicsWorld& world, floa
     if (!vehicle_ || vehicle_->chassis != &chassis || vehicle_->wheelCount != wheels.size()) {
         vehicle_ = std::make_unique<TruckVehicle>();
         buildVehicle(*vehicle_, chassis, world, object(), wheels);
+        float front = -1e9f, rear = 1e9f;
+        for (const Ref<VehicleWheel>& w : wheels) {
+            front = std::max(front, w->mountPosition.z);
+            rear = std::min(rear, w->mountPosition.z);
+        }
+        wheelbase_ = std::max(0.0f, front - rear);
     }
     btRaycastVehicle& vehicle = *vehicle_->vehicle;
     const bool input = throttle_ != 0 || brake_ != 0 || handbrake_;
@@ -468,6 +478,7 @@ void VehicleController::registerType() {
         .field("handbrakeForce", &VehicleController::handbrakeForce).atLeast(0)
         .field("maxSteerAngle", &VehicleController::maxSteerAngle).within(0, 80)
         .field("highSpeedSteerAngle", &VehicleController::highSpeedSteerAngle).within(0, 80)
+        .field("corneringLimit", &VehicleController::corneringLimit).within(0.05f, 5)
         .field("steerSpeed", &VehicleController::steerSpeed).above(0)
         .field("steerReturnSpeed", &VehicleController::steerReturnSpeed).above(0)
         .field("aeroDrag", &VehicleController::aeroDrag).atLeast(0)

@@ -57,6 +57,9 @@ public:
     float handbrakeForce = 20000;  // N, on the wheels that do not steer
     float maxSteerAngle = 35;        // degrees, at a standstill
     float highSpeedSteerAngle = 8;   // degrees, at maxSpeed
+    // At speed the lock narrows further, so that a turn at full lock asks no more of the truck than
+    // this much cornering (in g): a player who holds full lock at speed runs wide, not over.
+    float corneringLimit = 0.5f;
     float steerSpeed = 80;           // degrees per second toward the driver's lock
     float steerReturnSpeed = 120;    // degrees per second back toward straight
     float aeroDrag = 2.0f;           // N per (m/s)²
@@ -118,6 +121,7 @@ private:
     bool handbrake_ = false;
     float overridden_ = 0;
     float steerAngle_ = 0;     // degrees, where the steered wheels point
+    float wheelbase_ = 0;      // m between the front and the rear wheels, taken when the truck is built
     float standstill_ = 0;     // s the brake has been held at a standstill
     DrivetrainState drivetrain_;
     Ref<RigidBody> body_;
