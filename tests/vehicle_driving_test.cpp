@@ -99,6 +99,22 @@ TEST(TruckDriving, FullLockAtSpeedNeverRollsTheTruckOnFlatGround) {
     }
 }
 
+TEST(TruckDriving, OffTheThrottleTheEngineHoldsTheTruckBack) {
+    float after[2] = {};
+    for (int braking = 0; braking < 2; ++braking) {
+        TestTrack track(hauler());
+        if (!braking) track.truck().engineBraking = 0;
+        track.run(1);
+        track.drive(1);
+        track.run(60, [&] { return track.truck().speed() >= 50; });
+        track.drive(0);
+        track.run(5);
+        after[braking] = track.truck().speed();
+    }
+    EXPECT_LT(after[1], after[0] - 5) << "coasting with and without the engine's hold";
+    EXPECT_GT(after[1], 10) << "a coasting truck still rolls on";
+}
+
 TEST(TruckDriving, AnEngineSwitchedOffGivesNoDrive) {
     TestTrack track(hauler());
     track.run(1);

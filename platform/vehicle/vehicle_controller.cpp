@@ -405,6 +405,12 @@ void VehicleController::actOn(btRigidBody& chassis, btDynamicsWorld& world, floa
     float rolling = 0;
     for (size_t i = 0; i < wheels.size(); ++i)
         if (wheels[i]->contact) rolling += grip[i].rollingDrag * vehicle.getWheelInfo(static_cast<int>(i)).m_wheelsSuspensionForce;
+    // Off the throttle in gear, the engine holds the truck back, harder in the low gears.
+    const bool coasting = engineRunning && demand.drive <= 0 && demand.braking <= 0 && !parked && driven &&
+                          wheelsOnGround() > 0 && (drivetrain_.gear < 0) == (forwardMs < 0);
+    if (coasting)
+        rolling += sane(engineBraking, 0, 1, 0.35f) * engineTorqueAt(engine, drivetrain_.rpm) *
+                   overallRatio(box, drivetrain_.gear) * sane(drivetrainEfficiency, 0, 1, 0.85f) / drivenRadius;
     const float rollingImpulse = std::min(rolling * dt, mass * std::fabs(forwardMs));
     btVector3 impulse = drag * dt - forward * (forwardMs >= 0 ? rollingImpulse : -rollingImpulse);
     if (!parked && impulse.length2() > 0) chassis.applyCentralImpulse(impulse);
@@ -470,6 +476,7 @@ void VehicleController::registerType() {
         .field("reverseRatio", &VehicleController::reverseRatio).above(0)
         .field("finalDrive", &VehicleController::finalDrive).above(0)
         .field("drivetrainEfficiency", &VehicleController::drivetrainEfficiency).within(0, 1)
+        .field("engineBraking", &VehicleController::engineBraking).within(0, 1)
         .field("shiftUpRpm", &VehicleController::shiftUpRpm).above(0)
         .field("shiftDownRpm", &VehicleController::shiftDownRpm).above(0)
         .field("shiftTime", &VehicleController::shiftTime).within(0, 5)

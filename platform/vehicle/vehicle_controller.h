@@ -48,6 +48,7 @@ public:
     float reverseRatio = 5.0f;
     float finalDrive = 4.5f;
     float drivetrainEfficiency = 0.85f;
+    float engineBraking = 0.35f;  // share of the engine's torque that holds the truck back off the throttle
     float shiftUpRpm = 2500;
     float shiftDownRpm = 1200;
     float shiftTime = 0.3f;      // s
