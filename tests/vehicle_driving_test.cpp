@@ -115,6 +115,18 @@ TEST(TruckDriving, OffTheThrottleTheEngineHoldsTheTruckBack) {
     EXPECT_GT(after[1], 10) << "a coasting truck still rolls on";
 }
 
+TEST(TruckDriving, TheHandbrakeStopsARollingTruck) {
+    TestTrack track(hauler());
+    track.run(1);
+    track.drive(1);
+    track.run(60, [&] { return track.truck().speed() >= 50; });
+    track.drive(0);
+    track.truck().setHandbrakeInput(true);
+    track.run(4);
+    EXPECT_LT(track.truck().speed(), 1);
+    EXPECT_EQ(track.truck().wheelsOnGround(), 4);
+}
+
 TEST(TruckDriving, AnEngineSwitchedOffGivesNoDrive) {
     TestTrack track(hauler());
     track.run(1);
