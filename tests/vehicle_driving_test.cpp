@@ -127,6 +127,21 @@ TEST(TruckDriving, TheHandbrakeStopsARollingTruck) {
     EXPECT_EQ(track.truck().wheelsOnGround(), 4);
 }
 
+// Square across a log at speed, the truck bumps over it and keeps its line: both front wheels meet the
+// log at the same height.
+TEST(TruckDriving, ALogSquareAcrossTheRoadIsCrossedWithoutSwerving) {
+    Json log = box("Log", {0, 0.25f, 60}, {0, 0, 90}, {0.5f, 6.5f, 0.5f});
+    log["components"] = Json::array({{{"type", "CapsuleShape"}, {"fields", {{"radius", 0.5}, {"height", 1}}}}});
+    TestTrack track(hauler(), 0, Json::array({log}));
+    track.run(1);
+    track.drive(0.8f);
+    track.run(20, [&] { return track.object().position().z > 90; });
+    ASSERT_GT(track.object().position().z, 90);
+    const Vec3 ahead = track.object().forward();
+    EXPECT_LT(std::fabs(std::atan2(ahead.x, ahead.z) * kRadToDeg), 0.05f) << "heading after the log";
+    EXPECT_LT(std::fabs(track.object().position().x), 0.05f);
+}
+
 TEST(TruckDriving, AnEngineSwitchedOffGivesNoDrive) {
     TestTrack track(hauler());
     track.run(1);

@@ -9,7 +9,11 @@ void DriveReplay::step(DrivingControls& controls) {
     }
     uint64_t checksum = 0;
     if (watch_.beforeStep(next_, checksum)) {
-        if (!drift_ && nextCheck_ < recording_.checks.size() && recording_.checks[nextCheck_] != checksum) drift_ = next_;
+        // A reset made by the game (the reset button) moved the recorded truck before this step; the
+        // replay makes it inside the step, after this look. The next check compares them again.
+        const bool resetHere = recording_.steps[next_].reset;
+        if (!drift_ && !resetHere && nextCheck_ < recording_.checks.size() && recording_.checks[nextCheck_] != checksum)
+            drift_ = next_;
         ++nextCheck_;
     }
     controls = recording_.steps[next_++];
