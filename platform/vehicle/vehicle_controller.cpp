@@ -310,122 +310,155 @@ void tuneWheels(btRaycastVehicle& vehicle, const std::vector<Ref<VehicleWheel>>&
 }
 }  // namespace
 
+struct VehicleController::StepState {
+    float mass = 1;
+    btVector3 velocity{0, 0, 0};
+    btVector3 forward{0, 0, 1};
+    float forwardMs = 0;  // along the heading
+    bool parked = false;
+};
+
 void VehicleController::actOn(btRigidBody& chassis, btDynamicsWorld& world, float dt) {
     RigidBody* rb = body();
     if (!rb || wheels.empty() || !(dt > 0)) return;
     for (const Ref<VehicleWheel>& w : wheels)
         if (!w) return;  // a wheel was destroyed: nothing to stand on
-    if (!vehicle_ || vehicle_->chassis != &chassis || vehicle_->wheelCount != wheels.size()) {
-        vehicle_ = std::make_unique<TruckVehicle>();
-        buildVehicle(*vehicle_, chassis, world, object(), wheels);
-        float front = -1e9f, rear = 1e9f;
-        for (const Ref<VehicleWheel>& w : wheels) {
-            front = std::max(front, w->mountPosition.z);
-            rear = std::min(rear, w->mountPosition.z);
-        }
-        wheelbase_ = std::max(0.0f, front - rear);
-    }
-    btRaycastVehicle& vehicle = *vehicle_->vehicle;
+    if (!vehicle_ || vehicle_->chassis != &chassis || vehicle_->wheelCount != wheels.size()) build(chassis, world);
     const bool input = throttle_ != 0 || brake_ != 0 || handbrake_;
     if (!input && chassis.getActivationState() == ISLAND_SLEEPING) return;  // parked and asleep
     if (input) chassis.activate(true);
 
-    const float mass = chassis.getInvMass() > 0 ? 1.0f / chassis.getInvMass() : 1.0f;
-    tuneWheels(vehicle, wheels, rb->centerOfMass, mass);
+    btRaycastVehicle& vehicle = *vehicle_->vehicle;
+    StepState step;
+    step.mass = chassis.getInvMass() > 0 ? 1.0f / chassis.getInvMass() : 1.0f;
+    step.velocity = chassis.getLinearVelocity();
+    step.forward = chassis.getWorldTransform().getBasis().getColumn(2);
+    step.forwardMs = step.velocity.dot(step.forward);
+    tuneWheels(vehicle, wheels, rb->centerOfMass, step.mass);
+    readSurfaces(vehicle, rb->world());
+    steer(step.velocity.length() * kMsToKmh, dt);
+    const Demand demand = demandFor(step.forwardMs, dt);
+    step.parked = (demand.hold || handbrake_) && step.velocity.length() < kParkedBelowMs;
+    driveWheels(vehicle, demand, step, dt);
+    if (!step.parked) chassis.applyCentralImpulse(resistance(vehicle, demand, step, dt));
 
-    const btVector3 velocity = chassis.getLinearVelocity();
-    const btVector3 forward = chassis.getWorldTransform().getBasis().getColumn(2);
-    const float forwardMs = velocity.dot(forward);
-    const float kmh = velocity.length() * kMsToKmh;
+    vehicle_->rays.nextWheel = 0;
+    vehicle.updateVehicle(dt);
+    // After the wheels have pushed: whatever would still slide the truck this step.
+    if (step.parked) chassis.applyCentralImpulse(holdStill(chassis, vehicle, dt));
+    reportWheels(vehicle);
+}
 
-    // What each wheel stands on: the ground under it in the last step.
-    PhysicsWorld* physics = rb->world();
+void VehicleController::build(btRigidBody& chassis, btDynamicsWorld& world) {
+    vehicle_ = std::make_unique<TruckVehicle>();
+    buildVehicle(*vehicle_, chassis, world, object(), wheels);
+    float front = -1e9f, rear = 1e9f;
+    for (const Ref<VehicleWheel>& w : wheels) {
+        front = std::max(front, w->mountPosition.z);
+        rear = std::min(rear, w->mountPosition.z);
+    }
+    wheelbase_ = std::max(0.0f, front - rear);
+}
+
+// What each wheel stands on (the ground under it in the last step), and the grip it has there.
+void VehicleController::readSurfaces(btRaycastVehicle& vehicle, PhysicsWorld* physics) {
     const Tyres tyres{fitted(mudTyres), fitted(snowChains)};
-    std::vector<Collider*>& scratch = vehicle_->volumes;
     std::vector<SurfaceGrip>& grip = vehicle_->grip;
     grip.resize(wheels.size());
     for (size_t i = 0; i < wheels.size(); ++i) {
         VehicleWheel& w = *wheels[i];
-        const btWheelInfo& info = vehicle.getWheelInfo(static_cast<int>(i));
-        w.surface = w.contact && physics ? surfaceAt(*physics, fromBullet(info.m_raycastInfo.m_contactPointWS), scratch)
-                                         : SurfaceKind::Dry;
+        btWheelInfo& info = vehicle.getWheelInfo(static_cast<int>(i));
+        const Vec3 contact = fromBullet(info.m_raycastInfo.m_contactPointWS);
+        w.surface = w.contact && physics ? surfaceAt(*physics, contact, vehicle_->volumes) : SurfaceKind::Dry;
         grip[i] = surfaceGrip(w.surface, tyres);
-        vehicle.getWheelInfo(static_cast<int>(i)).m_frictionSlip = sane(w.frictionSlip, 0, 20, 1.5f) * grip[i].grip;
+        info.m_frictionSlip = sane(w.frictionSlip, 0, 20, 1.5f) * grip[i].grip;
     }
+}
 
-    steer(kmh, dt);
-    const Demand demand = demandFor(forwardMs, dt);
-
-    // The engine through the gearbox.
-    int driven = 0, unsteered = 0;
-    float drivenRadius = 0;
-    for (const Ref<VehicleWheel>& w : wheels) {
+float VehicleController::drivenRadius() const {
+    int driven = 0;
+    float radius = 0;
+    for (const Ref<VehicleWheel>& w : wheels)
         if (w->driven) {
             ++driven;
-            drivenRadius += sane(w->radius, 0.05f, 5, 0.5f);
+            radius += sane(w->radius, 0.05f, 5, 0.5f);
         }
+    return driven ? radius / static_cast<float>(driven) : 0.5f;
+}
+
+EngineSpec VehicleController::engineSpec() const { return {engineTorque, idleRpm, maxRpm, &torqueCurve}; }
+
+GearboxSpec VehicleController::gearboxSpec() const {
+    return {&gearRatios, reverseRatio, finalDrive, drivetrainEfficiency, shiftUpRpm, shiftDownRpm,
+            sane(shiftTime, 0, 5, 0.3f)};
+}
+
+// The engine through the gearbox to the driven wheels, the brakes and the steering.
+void VehicleController::driveWheels(btRaycastVehicle& vehicle, const Demand& demand, const StepState& step, float dt) {
+    int driven = 0, unsteered = 0;
+    for (const Ref<VehicleWheel>& w : wheels) {
+        if (w->driven) ++driven;
         if (!w->steered) ++unsteered;
     }
-    drivenRadius = driven ? drivenRadius / static_cast<float>(driven) : 0.5f;
-    EngineSpec engine{engineTorque, idleRpm, maxRpm, &torqueCurve};
-    GearboxSpec box{&gearRatios, reverseRatio, finalDrive, drivetrainEfficiency, shiftUpRpm, shiftDownRpm,
-                    sane(shiftTime, 0, 5, 0.3f)};
-    float push = driveForce(engine, box, drivetrain_, forwardMs / drivenRadius, drivenRadius,
+    const float radius = drivenRadius();
+    float push = driveForce(engineSpec(), gearboxSpec(), drivetrain_, step.forwardMs / radius, radius,
                             engineRunning ? demand.drive : 0.0f, dt);
     const float limit = drivetrain_.gear < 0 ? sane(reverseMaxSpeed, 0, 1000, 20) : sane(maxSpeed, 0, 1000, 120);
-    push *= std::clamp((limit - std::fabs(forwardMs) * kMsToKmh) / 3.0f, 0.0f, 1.0f);
+    push *= std::clamp((limit - std::fabs(step.forwardMs) * kMsToKmh) / 3.0f, 0.0f, 1.0f);
     const float direction = drivetrain_.gear < 0 ? -1.0f : 1.0f;
 
-    const float n = static_cast<float>(wheels.size());
-    const float brakeAll = sane(brakeForce, 0, 1e7f, 30000);
-    // Parked (or on the handbrake at a crawl) the tyres hold the truck as static friction would, rather
-    // than Bullet's brakes, which let a truck creep down a slope.
-    const bool parked = (demand.hold || handbrake_) && velocity.length() < kParkedBelowMs;
-    const float brakeEach = parked ? 0.0f : brakeAll * demand.braking / n;
-    const float handbrakeEach = handbrake_ && unsteered ? sane(handbrakeForce, 0, 1e7f, 20000) / unsteered : 0.0f;
+    // Parked (or on the handbrake at a crawl) the tyres hold the truck as static friction would (see
+    // holdStill), rather than Bullet's brakes, which let a truck creep down a slope.
+    const float brakeEach = step.parked ? 0.0f : sane(brakeForce, 0, 1e7f, 30000) * demand.braking /
+                                                     static_cast<float>(wheels.size());
+    const float handbrakeEach =
+        handbrake_ && unsteered && !step.parked ? sane(handbrakeForce, 0, 1e7f, 20000) / static_cast<float>(unsteered) : 0;
     for (size_t i = 0; i < wheels.size(); ++i) {
         const VehicleWheel& w = *wheels[i];
         btWheelInfo& info = vehicle.getWheelInfo(static_cast<int>(i));
-        const float brake = parked ? 0.0f : brakeEach + (w.steered ? 0.0f : handbrakeEach);
+        const float brake = brakeEach + (w.steered ? 0.0f : handbrakeEach);
         float force = 0;
         if (w.driven && brake <= 0 && driven) {
             force = push / static_cast<float>(driven);
             // More than the tyre can take spins it, and a spinning tyre grips less. A tyre pulls with less
             // than it holds sideways (Bullet alone would let it pull with twice as much).
             const float grips = kPullingGrip * info.m_frictionSlip * info.m_wheelsSuspensionForce;
-            if (force > grips) force = grips * grip[i].spinLoss;
+            if (force > grips) force = grips * vehicle_->grip[i].spinLoss;
         }
         vehicle.applyEngineForce(direction * force, static_cast<int>(i));
         vehicle.setBrake(brake * dt, static_cast<int>(i));
         vehicle.setSteeringValue(w.steered ? steerAngle_ * kDegToRad : 0.0f, static_cast<int>(i));
     }
+}
 
-    // Air and rolling drag, never more than it takes to stop the truck.
-    btVector3 drag = -velocity * (sane(aeroDrag, 0, 1000, 2) * velocity.length());
+// Air and rolling drag, and the engine's hold off the throttle: never more than it takes to stop the truck.
+btVector3 VehicleController::resistance(const btRaycastVehicle& vehicle, const Demand& demand, const StepState& step,
+                                        float dt) const {
+    const btVector3 air = -step.velocity * (sane(aeroDrag, 0, 1000, 2) * step.velocity.length());
     float rolling = 0;
     for (size_t i = 0; i < wheels.size(); ++i)
-        if (wheels[i]->contact) rolling += grip[i].rollingDrag * vehicle.getWheelInfo(static_cast<int>(i)).m_wheelsSuspensionForce;
+        if (wheels[i]->contact)
+            rolling += vehicle_->grip[i].rollingDrag * vehicle.getWheelInfo(static_cast<int>(i)).m_wheelsSuspensionForce;
     // Off the throttle in gear, the engine holds the truck back, harder in the low gears.
-    const bool coasting = engineRunning && demand.drive <= 0 && demand.braking <= 0 && !parked && driven &&
-                          wheelsOnGround() > 0 && (drivetrain_.gear < 0) == (forwardMs < 0);
+    const bool inGear = (drivetrain_.gear < 0) == (step.forwardMs < 0);
+    const bool coasting = engineRunning && demand.drive <= 0 && demand.braking <= 0 && inGear && wheelsOnGround() > 0;
     if (coasting)
-        rolling += sane(engineBraking, 0, 1, 0.35f) * engineTorqueAt(engine, drivetrain_.rpm) *
-                   overallRatio(box, drivetrain_.gear) * sane(drivetrainEfficiency, 0, 1, 0.85f) / drivenRadius;
-    const float rollingImpulse = std::min(rolling * dt, mass * std::fabs(forwardMs));
-    btVector3 impulse = drag * dt - forward * (forwardMs >= 0 ? rollingImpulse : -rollingImpulse);
-    if (!parked && impulse.length2() > 0) chassis.applyCentralImpulse(impulse);
+        rolling += sane(engineBraking, 0, 1, 0.35f) * engineTorqueAt(engineSpec(), drivetrain_.rpm) *
+                   overallRatio(gearboxSpec(), drivetrain_.gear) * sane(drivetrainEfficiency, 0, 1, 0.85f) /
+                   drivenRadius();
+    const float rollingImpulse = std::min(rolling * dt, step.mass * std::fabs(step.forwardMs));
+    return air * dt - step.forward * (step.forwardMs >= 0 ? rollingImpulse : -rollingImpulse);
+}
 
-    vehicle_->rays.nextWheel = 0;
-    vehicle.updateVehicle(dt);
-    // After the wheels have pushed: whatever would still slide the truck this step.
-    if (parked) chassis.applyCentralImpulse(holdStill(chassis, vehicle, dt));
-
+// What the wheels did this step, for the scene and for scripts.
+void VehicleController::reportWheels(const btRaycastVehicle& vehicle) {
     for (size_t i = 0; i < wheels.size(); ++i) {
         VehicleWheel& w = *wheels[i];
         const btWheelInfo& info = vehicle.getWheelInfo(static_cast<int>(i));
         w.contact = info.m_raycastInfo.m_isInContact;
         const float travel = std::max(0.01f, info.m_maxSuspensionTravelCm * 0.01f);
-        w.compression = std::clamp((info.getSuspensionRestLength() - info.m_raycastInfo.m_suspensionLength) / travel, 0.0f, 1.0f);
+        w.compression =
+            std::clamp((info.getSuspensionRestLength() - info.m_raycastInfo.m_suspensionLength) / travel, 0.0f, 1.0f);
         w.spinAngle = std::fmod(info.m_rotation * kRadToDeg, 360.0f);
         w.steerAngle = w.steered ? steerAngle_ : 0.0f;
         if (!w.contact) w.surface = SurfaceKind::Dry;

@@ -20,9 +20,13 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/vehicle/drivetrain.h"
 
+class btRaycastVehicle;
+class btVector3;
+
 namespace th {
 
 class AudioSource;
+class PhysicsWorld;
 class VehicleWheel;
 struct TruckVehicle;
 
@@ -110,6 +114,8 @@ private:
         bool hold = false;  // parked: the brakes hold the truck still
     };
 
+    struct StepState;  // what one physics step works from
+
     RigidBody* body() const;
     void attachToBody();
     void detachFromBody();
@@ -117,6 +123,15 @@ private:
     Demand demandFor(float forwardMs, float dt);
     void steer(float kmh, float dt);
     void placeWheelObjects();
+    // The parts of a physics step.
+    void build(btRigidBody& chassis, btDynamicsWorld& world);
+    void readSurfaces(btRaycastVehicle& vehicle, PhysicsWorld* physics);
+    void driveWheels(btRaycastVehicle& vehicle, const Demand& demand, const StepState& step, float dt);
+    btVector3 resistance(const btRaycastVehicle& vehicle, const Demand& demand, const StepState& step, float dt) const;
+    void reportWheels(const btRaycastVehicle& vehicle);
+    float drivenRadius() const;
+    EngineSpec engineSpec() const;
+    GearboxSpec gearboxSpec() const;
 
     float throttle_ = 0, brake_ = 0, steer_ = 0;
     bool handbrake_ = false;
