@@ -30,6 +30,14 @@ TEST(TruckDriving, AParkedTruckStaysPutOnFlatGroundAndOnA20DegreeSlope) {
         EXPECT_LT(distance(track.object().position(), settled), 0.02f) << c.grade << "° handbrake " << c.handbrake;
         EXPECT_LT(track.truck().speed(), 0.05f) << c.grade << "°";
         EXPECT_EQ(track.truck().wheelsOnGround(), 4) << c.grade << "°";
+        // No jitter either: the springs have come to rest.
+        float lowest = 1, highest = 0;
+        track.run(1, [&] {
+            lowest = std::min(lowest, track.truck().wheels[0]->compression);
+            highest = std::max(highest, track.truck().wheels[0]->compression);
+            return false;
+        });
+        EXPECT_LT(highest - lowest, 1e-3f) << c.grade << "°";
     }
 }
 
