@@ -1,13 +1,12 @@
 #include "world/effects_spawner.h"
 
-#include <string>
-
 #include "levelplay/game_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/reflection.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/collider.h"
 #include "platform/vehicle/screen_drop_effect.h"
+#include "platform/vehicle/surface.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/visual/particle_emitter.h"
 
@@ -18,10 +17,11 @@ namespace {
 // Slower than this the wheels only sink in; faster, they throw dirt.
 constexpr float kDirtSpeed = 5.0f;  // km/h
 
-// Snow throws the same dirt and the same drops as mud. Tags are compared exactly, case included.
+// Snow throws the same dirt and the same drops as mud: a volume the truck's tyres know as either
+// (tags compared exactly, case included).
 bool isSoftGround(const Collider& volume) {
-    const std::string& tag = volume.tag();
-    return tag == "Mud" || tag == "Snow";
+    SurfaceKind kind;
+    return surfaceOfTag(volume.tag(), kind);
 }
 
 }  // namespace

@@ -95,6 +95,12 @@ inline float pingPong(float v) {
     float r = v - 2.0f * std::floor(v / 2.0f);
     return 1.0f - std::fabs(r - 1.0f);
 }
+// `current` moved towards `target` by at most `maxDelta` (nothing when maxDelta is not above 0).
+inline float moveTowards(float current, float target, float maxDelta) {
+    if (!(maxDelta > 0)) return current;
+    if (std::fabs(target - current) <= maxDelta) return target;
+    return current + (target > current ? maxDelta : -maxDelta);
+}
 // Eases from a to b with s = 3t² − 2t³, t clamped to 0..1.
 inline float smoothStep(float a, float b, float t) {
     t = clamp01(t);

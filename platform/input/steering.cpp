@@ -10,12 +10,6 @@ float sanitized(float v, float lo, float hi) {
     return std::clamp(v, lo, hi);
 }
 
-float moveTowards(float current, float target, float maxDelta) {
-    if (!(maxDelta > 0)) return current;
-    if (std::fabs(target - current) <= maxDelta) return target;
-    return current + (target > current ? maxDelta : -maxDelta);
-}
-
 float rampSteer(float current, int direction, float dt, const DrivingSettings& s) {
     current = sanitized(current, -1, 1);
     const float target = static_cast<float>(std::clamp(direction, -1, 1));

@@ -1,15 +1,13 @@
 #pragma once
 // Steering from each kind of source, as steer values -1 (left) .. 1 (right). Every function here
 // returns a finite value in range whatever it is fed.
+#include "platform/core/math.h"
 #include "platform/input/driving_settings.h"
 
 namespace th {
 
 // A finite value clamped into [lo, hi]; NaN reads as 0 (clamped).
 float sanitized(float v, float lo, float hi);
-
-// `current` moved towards `target` by at most `maxDelta`.
-float moveTowards(float current, float target, float maxDelta);
 
 // Digital steering (keys, touch buttons) after `dt` seconds of holding `direction` (-1, 0 or 1).
 float rampSteer(float current, int direction, float dt, const DrivingSettings& s);

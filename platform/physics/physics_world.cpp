@@ -170,13 +170,7 @@ void PhysicsWorld::addBody(RigidBody& body) {
     b->bullet = std::make_unique<btRigidBody>(info);
     b->bullet->setUserPointer(b.get());
     b->bullet->setUserIndex(kBodyKind);
-    const SceneObject& object = body.object();
-    b->lastPosition = object.position();
-    b->lastRotation = object.rotation();
-    m.placeCenter(*b);
-    b->lastBullet = toBullet(b->lastPosition, b->lastRotation) * b->toCenter;
-    b->bullet->setWorldTransform(b->lastBullet);
-    b->bullet->setInterpolationWorldTransform(b->lastBullet);
+    m.placeAtObject(*b);
     m.applyMass(*b);
     m.applySettings(*b);
     b->bullet->setLinearVelocity(toBullet(body.velocity_));
@@ -300,11 +294,16 @@ void PhysicsWorld::Impl::runStepActions(btDynamicsWorld* w, btScalar dt) {
     }
 }
 
-void PhysicsWorld::Impl::placeCenter(BodyRecord& b) {
+void PhysicsWorld::Impl::placeAtObject(BodyRecord& b) {
     const SceneObject& object = b.body->object();
     b.centerOfMass = b.body->centerOfMass;
     b.toCenter = btTransform(btQuaternion::getIdentity(), toBullet(scaled(object.lossyScale(), b.centerOfMass)));
     b.fromCenter = b.toCenter.inverse();
+    b.lastPosition = object.position();
+    b.lastRotation = object.rotation();
+    b.lastBullet = toBullet(b.lastPosition, b.lastRotation) * b.toCenter;
+    b.bullet->setWorldTransform(b.lastBullet);
+    b.bullet->setInterpolationWorldTransform(b.lastBullet);
 }
 
 BodyRecord* PhysicsWorld::Impl::findBody(const SceneObject& object) const {
@@ -483,15 +482,7 @@ void PhysicsWorld::Impl::rebuildBodies() {
         if (!b.body || !b.dirty) continue;
         b.dirty = false;
         if (b.inWorld) world.removeRigidBody(b.bullet.get());
-        if (!(b.body->centerOfMass == b.centerOfMass)) {
-            placeCenter(b);
-            const SceneObject& object = b.body->object();
-            b.lastPosition = object.position();
-            b.lastRotation = object.rotation();
-            b.lastBullet = toBullet(b.lastPosition, b.lastRotation) * b.toCenter;
-            b.bullet->setWorldTransform(b.lastBullet);
-            b.bullet->setInterpolationWorldTransform(b.lastBullet);
-        }
+        if (!(b.body->centerOfMass == b.centerOfMass)) placeAtObject(b);
         auto compound = std::make_unique<btCompoundShape>();
         b.parts.clear();
         for (auto& c : colliders) {

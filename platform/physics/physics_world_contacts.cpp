@@ -88,7 +88,8 @@ void PhysicsWorld::Impl::consider(ColliderRecord& t, const btVector3& lo, const 
 
 namespace {
 struct VolumesAround : btBroadphaseAabbCallback {
-    std::vector<ColliderRecord*> found;
+    explicit VolumesAround(std::vector<ColliderRecord*>& into) : found(into) {}
+    std::vector<ColliderRecord*>& found;
     bool process(const btBroadphaseProxy* proxy) override {
         if (!(proxy->m_collisionFilterGroup & kStaticTriggerGroup)) return true;
         auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -117,7 +118,8 @@ void PhysicsWorld::triggersAt(Vec3 point, std::vector<Collider*>& found) {
     Impl& m = *impl_;
     const btVector3 p = toBullet(point);
     const btVector3 slack(kPointSlack, kPointSlack, kPointSlack);
-    VolumesAround around;
+    m.volumesNear.clear();
+    VolumesAround around(m.volumesNear);
     m.broadphase.aabbTest(p - slack, p + slack, around);
     if (around.found.empty()) return;
     std::sort(around.found.begin(), around.found.end(),

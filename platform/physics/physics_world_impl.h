@@ -127,7 +127,8 @@ struct PhysicsWorld::Impl {
     // Bullet calls this at the start of each of its steps: the bodies' step actions run there, so
     // their pushes are integrated with gravity in the same step.
     static void runStepActions(btDynamicsWorld* world, btScalar dt);
-    void placeCenter(BodyRecord& b);
+    // Bullet's body where its object stands, its frame at the body's centre of mass.
+    void placeAtObject(BodyRecord& b);
     btTransform standaloneTransform(ColliderRecord& r) const;
     void moveStatic(ColliderRecord& r, const btTransform& t);
     void applyMass(BodyRecord& b);
@@ -155,6 +156,7 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderRecord*> riders;         // triggers riding on bodies, in the order they joined
     std::vector<ColliderRecord*> movedStatics;   // static colliders moved since the last step
     TriggerContacts contacts;
+    std::vector<ColliderRecord*> volumesNear;  // triggersAt's candidates, kept so a look-up allocates nothing
 };
 
 }  // namespace th

@@ -27,12 +27,8 @@ constexpr float kResetClearance = 0.35f;  // m above the ground a reset truck is
 constexpr float kResetProbe = 50.0f;      // m above and below the truck the ground is looked for
 constexpr float kPullingGrip = 0.6f;      // share of a tyre's grip it can pull or push with
 
-float finiteOr0(float v) { return std::isfinite(v) ? v : 0.0f; }
+// A value the truck can work with: in range, and the fallback when it is not a number at all.
 float sane(float v, float lo, float hi, float fallback) { return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback; }
-float moveToward(float from, float to, float step) {
-    if (from < to) return std::min(from + step, to);
-    return std::max(from - step, to);
-}
 
 Vec3 inFrameOf(const SceneObject& frame, Vec3 world) { return frame.rotation().inverse() * (world - frame.position()); }
 
@@ -80,25 +76,27 @@ btVector3 holdStill(btRigidBody& chassis, const btRaycastVehicle& vehicle, float
 VehicleController::VehicleController() = default;
 VehicleController::~VehicleController() { detachFromBody(); }
 
-void VehicleController::setThrottleInput(float v) { throttle_ = std::clamp(finiteOr0(v), -1.0f, 1.0f); }
-void VehicleController::setBrakeInput(float v) { brake_ = std::clamp(finiteOr0(v), 0.0f, 1.0f); }
-void VehicleController::setSteerInput(float v) { steer_ = std::clamp(finiteOr0(v), -1.0f, 1.0f); }
+void VehicleController::setThrottleInput(float v) { throttle_ = sane(v, -1, 1, 0); }
+void VehicleController::setBrakeInput(float v) { brake_ = sane(v, 0, 1, 0); }
+void VehicleController::setSteerInput(float v) { steer_ = sane(v, -1, 1, 0); }
 
 RigidBody* VehicleController::body() const { return body_ ? body_.get() : nullptr; }
 
+// The body the truck drives, or, before it has taken the body over, the one on its object.
+RigidBody* VehicleController::anyBody() const { return body() ? body() : getComponent<RigidBody>(); }
+
 float VehicleController::speed() const {
-    if (RigidBody* b = body()) return length(b->velocity()) * kMsToKmh;
-    if (RigidBody* b = getComponent<RigidBody>()) return length(b->velocity()) * kMsToKmh;
-    return overridden_;
+    RigidBody* b = anyBody();
+    return b ? length(b->velocity()) * kMsToKmh : overridden_;
 }
 
 float VehicleController::forwardSpeed() const {
-    RigidBody* b = body() ? body() : getComponent<RigidBody>();
+    RigidBody* b = anyBody();
     return b ? dot(b->velocity(), object().forward()) * kMsToKmh : overridden_;
 }
 
 // Reversing is still a speed: the magnitude is kept.
-void VehicleController::overrideSpeed(float kmh) { overridden_ = std::fabs(finiteOr0(kmh)); }
+void VehicleController::overrideSpeed(float kmh) { overridden_ = std::isfinite(kmh) ? std::fabs(kmh) : 0.0f; }
 
 int32_t VehicleController::wheelsOnGround() const {
     int32_t n = 0;
@@ -171,7 +169,7 @@ void VehicleController::resetNow() {
     standstill_ = 0;
     drivetrain_.gear = 1;
     drivetrain_.shiftTimer = 0;
-    RigidBody* b = body() ? body() : getComponent<RigidBody>();
+    RigidBody* b = anyBody();
     if (!b) return;
     b->setVelocity({});
     b->setAngularVelocity({});
@@ -253,7 +251,7 @@ void VehicleController::steer(float kmh, float dt) {
     const float target = steer_ * lock;
     const bool returning = std::fabs(target) < std::fabs(steerAngle_) || target * steerAngle_ < 0;
     const float rate = sane(returning ? steerReturnSpeed : steerSpeed, 1, 10000, 90);
-    steerAngle_ = moveToward(steerAngle_, target, rate * dt);
+    steerAngle_ = moveTowards(steerAngle_, target, rate * dt);
 }
 
 namespace {
@@ -315,6 +313,7 @@ struct VehicleController::StepState {
     btVector3 velocity{0, 0, 0};
     btVector3 forward{0, 0, 1};
     float forwardMs = 0;  // along the heading
+    float drivenRadius = 0.5f;
     bool parked = false;
 };
 
@@ -334,6 +333,7 @@ void VehicleController::actOn(btRigidBody& chassis, btDynamicsWorld& world, floa
     step.velocity = chassis.getLinearVelocity();
     step.forward = chassis.getWorldTransform().getBasis().getColumn(2);
     step.forwardMs = step.velocity.dot(step.forward);
+    step.drivenRadius = drivenRadius();
     tuneWheels(vehicle, wheels, rb->centerOfMass, step.mass);
     readSurfaces(vehicle, rb->world());
     steer(step.velocity.length() * kMsToKmh, dt);
@@ -400,7 +400,7 @@ void VehicleController::driveWheels(btRaycastVehicle& vehicle, const Demand& dem
         if (w->driven) ++driven;
         if (!w->steered) ++unsteered;
     }
-    const float radius = drivenRadius();
+    const float radius = step.drivenRadius;
     float push = driveForce(engineSpec(), gearboxSpec(), drivetrain_, step.forwardMs / radius, radius,
                             engineRunning ? demand.drive : 0.0f, dt);
     const float limit = drivetrain_.gear < 0 ? sane(reverseMaxSpeed, 0, 1000, 20) : sane(maxSpeed, 0, 1000, 120);
@@ -445,7 +445,7 @@ btVector3 VehicleController::resistance(const btRaycastVehicle& vehicle, const D
     if (coasting)
         rolling += sane(engineBraking, 0, 1, 0.35f) * engineTorqueAt(engineSpec(), drivetrain_.rpm) *
                    overallRatio(gearboxSpec(), drivetrain_.gear) * sane(drivetrainEfficiency, 0, 1, 0.85f) /
-                   drivenRadius();
+                   step.drivenRadius;
     const float rollingImpulse = std::min(rolling * dt, step.mass * std::fabs(step.forwardMs));
     return air * dt - step.forward * (step.forwardMs >= 0 ? rollingImpulse : -rollingImpulse);
 }

@@ -117,6 +117,7 @@ private:
     struct StepState;  // what one physics step works from
 
     RigidBody* body() const;
+    RigidBody* anyBody() const;
     void attachToBody();
     void detachFromBody();
     void resetNow();
