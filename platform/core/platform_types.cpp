@@ -5,6 +5,8 @@
 #include "platform/input/key_event.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/terrain/road_placement.h"
+#include "platform/terrain/terrain.h"
 #include "platform/physics/trigger_event.h"
 #include "platform/scene_files/scene_loader.h"
 #include "platform/ui/object_switch.h"
@@ -69,6 +71,8 @@ void registerPlatformTypes() {
     SphereShape::registerType();
     CapsuleShape::registerType();
     MeshShape::registerType();
+    Terrain::registerType();
+    RoadPlacement::registerType();
     RigidBody::registerType();
     TriggerEvent::registerType();
 }

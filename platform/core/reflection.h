@@ -112,6 +112,9 @@ struct ComponentType {
     // material properties). Reached by the same member paths as fields, after them.
     std::function<bool(Component&, std::string_view name, OpArg& out)> getNamed;
     std::function<bool(Component&, std::string_view name, const OpArg& in)> setNamed;
+    // What is wrong with a component's values taken together (a scene file's component is refused with
+    // it): the field it lies in ("road.points[3]", empty for the component) and the problem, or empty.
+    std::function<std::pair<std::string, std::string>(const Component&)> checkWhole;
 
     const FieldDesc* findField(std::string_view name) const;
     const OpDesc* findOp(std::string_view name) const;
@@ -316,6 +319,13 @@ public:
         type_.fields.back().check = [type, what](const void* v) {
             return type->listSize(v) == 0 ? "needs at least one " + what : std::string();
         };
+        return *this;
+    }
+
+    // A check of the component's values together, after a scene file has set them all.
+    template <class F>
+    ComponentBuilder& checkWhole(F check) {
+        type_.checkWhole = [check](const Component& c) { return std::invoke(check, static_cast<const T&>(c)); };
         return *this;
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletCollisionCommon.h>
 
 #include "platform/physics/bullet_convert.h"
@@ -59,6 +60,25 @@ void buildMesh(const MeshShape& mesh, Vec3 scale, BulletShape& out, std::string&
         static_cast<int>(mesh.vertices.size()), out.meshVertices.data(), static_cast<int>(3 * sizeof(float)));
     out.shape = std::make_unique<btBvhTriangleMeshShape>(out.meshArray.get(), true);
 }
+// Each cell is split from grid point (i, j) to (i + 1, j + 1) (Bullet's flipped quad edges), the
+// triangles Terrain::heightAt reads too. Bullet reads the heights where they lie, so the shape keeps its own copy: the ground may be rebuilt
+// while the world still holds the old shape. Grid point (i, j) lies at ((i - (columns-1)/2) * cell,
+// height, (j - (rows-1)/2) * cell) from the collider's centre, which stands midway between the lowest
+// and highest point, as Bullet centres the shape there.
+void buildHeightfield(const HeightfieldData& grid, BulletShape& out, std::string& problem) {
+    const size_t points = static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows);
+    if (grid.columns < 2 || grid.rows < 2 || !grid.heights || grid.heights->size() != points) {
+        problem = "the ground has no heights to collide with";
+        return;
+    }
+    out.meshVertices = *grid.heights;
+    auto field = std::make_unique<btHeightfieldTerrainShape>(grid.columns, grid.rows, out.meshVertices.data(),
+                                                             grid.minHeight, grid.maxHeight, 1, true);
+    field->setLocalScaling(btVector3(grid.cellSize, 1, grid.cellSize));
+    // The wheels' rays walk the grid cell by cell through Bullet's accelerator, not triangle by triangle.
+    field->buildAccelerator();
+    out.shape = std::move(field);
+}
 }  // namespace
 
 BulletShape::BulletShape() = default;
@@ -82,6 +102,10 @@ BulletShape buildBulletShape(const Collider& collider, const ShapeDesc& desc, Ve
         }
         case ShapeKind::Mesh: {
             if (auto* mesh = dynamic_cast<const MeshShape*>(&collider)) buildMesh(*mesh, scale, out, problem);
+            break;
+        }
+        case ShapeKind::Heightfield: {
+            if (const HeightfieldData* grid = collider.heightfield()) buildHeightfield(*grid, out, problem);
             break;
         }
     }

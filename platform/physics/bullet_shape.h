@@ -19,7 +19,8 @@ struct BulletShape {
     BulletShape(BulletShape&&) noexcept;
     BulletShape& operator=(BulletShape&&) noexcept;
 
-    // Mesh shapes read their triangles from here, so these outlive the shape (declared first).
+    // Mesh shapes read their triangles from here, heightfields their heights, so these outlive the shape
+    // (declared first).
     std::vector<float> meshVertices;
     std::vector<int> meshIndices;
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;

@@ -17,7 +17,7 @@ class PhysicsWorld;
 class RigidBody;
 struct ColliderRecord;
 
-enum class ShapeKind { Box, Sphere, Capsule, Mesh };
+enum class ShapeKind { Box, Sphere, Capsule, Mesh, Heightfield };
 
 // What a collider's shape is made from, before the object's scale. Two equal descriptions build the same
 // shape, so the world rebuilds a shape only when its description or its object's scale changes.
@@ -28,8 +28,16 @@ struct ShapeDesc {
     float radius = 0;
     float height = 0;
     size_t vertexCount = 0;  // meshes: a changed vertex or index count rebuilds the mesh
-    size_t indexCount = 0;
+    size_t indexCount = 0;   // heightfields: the number of the build, so a rebuilt ground is taken up
     friend bool operator==(const ShapeDesc&, const ShapeDesc&) = default;
+};
+
+// A grid of heights for the ground (see Terrain), row-major with x fastest, centred on its object.
+struct HeightfieldData {
+    int32_t columns = 0, rows = 0;  // grid points
+    float cellSize = 1;
+    const std::vector<float>* heights = nullptr;
+    float minHeight = 0, maxHeight = 0;
 };
 
 class Collider : public Component {
@@ -46,6 +54,8 @@ public:
     // The rigid body this collider belongs to: the nearest active one on its object or an ancestor.
     RigidBody* attachedBody() const;
     virtual ShapeDesc shapeDesc() const = 0;
+    // The heights of a heightfield collider; nullptr for every other shape.
+    virtual const HeightfieldData* heightfield() const { return nullptr; }
 
     // The world the collider is in, or nullptr.
     PhysicsWorld* world() const { return world_; }

@@ -43,6 +43,11 @@ int depthOf(const SceneObject& object) {
 float dampingOf(float drag) { return 1.0f - std::exp(-std::max(0.0f, drag)); }
 }  // namespace
 
+Collider* PhysicsWorld::colliderOf(const btCollisionObject* object) {
+    if (!object || object->getUserIndex() != kColliderKind) return nullptr;
+    return static_cast<const ColliderRecord*>(object->getUserPointer())->collider;
+}
+
 namespace {
 const ColliderRecord* recordOf(const btCollisionShape* shape) {
     return shape->getUserIndex() == kColliderKind ? static_cast<const ColliderRecord*>(shape->getUserPointer())

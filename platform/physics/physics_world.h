@@ -16,6 +16,7 @@
 #include "platform/core/math.h"
 
 class btDiscreteDynamicsWorld;
+class btCollisionObject;
 
 namespace th {
 
@@ -62,6 +63,8 @@ public:
     // cost nothing. It refreshes the bounds of active objects only: whoever moves a sleeping or static
     // object of their own calls updateSingleAabb on it.
     btDiscreteDynamicsWorld& bulletWorld();
+    // The collider a static Bullet object of a world stands for (what a wheel's ray met), or nullptr.
+    static Collider* colliderOf(const btCollisionObject* object);
 
 private:
     struct Impl;

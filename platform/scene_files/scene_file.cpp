@@ -231,6 +231,10 @@ private:
                     if (std::string problem = f->check(address); !problem.empty()) at.fail(problem);
             }
         }
+        if (type.checkWhole) {
+            auto [field, problem] = type.checkWhole(*p.component);
+            if (!problem.empty()) (field.empty() ? p.place : JsonPlace{p.place.file, p.place.path + "." + field}).fail(problem);
+        }
     }
 
     void assignProperty(const FieldDesc& f, void* owner, const Json& v, const JsonPlace& at, SceneObject& holder) {

@@ -84,6 +84,10 @@ void RoadPath::build(const std::vector<Vec3>& points, float spacing) {
     }
 }
 
+void RoadPath::shift(Vec3 by) {
+    for (RoadSample& s : samples_) s.position += by;
+}
+
 RoadSample RoadPath::at(float station) const {
     if (samples_.empty()) return {};
     if (!(station > 0)) return samples_.front();

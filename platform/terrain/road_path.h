@@ -26,6 +26,9 @@ public:
     // do not move on the ground plane, give an empty path.
     void build(const std::vector<Vec3>& points, float spacing = 1.0f);
 
+    // Moves the whole road (from the terrain's space into the world).
+    void shift(Vec3 by);
+
     bool empty() const { return samples_.size() < 2; }
     float length() const { return samples_.empty() ? 0.0f : samples_.back().station; }
     float spacing() const { return spacing_; }

@@ -108,6 +108,7 @@ public:
     float roadWidthAt(float station) const;
 
     ShapeDesc shapeDesc() const override;
+    const HeightfieldData* heightfield() const override;
     void onCreate() override;
 
 private:
@@ -121,6 +122,7 @@ private:
     float minHeight_ = 0, maxHeight_ = 0;
     std::vector<float> heights_;
     std::vector<SurfaceKind> surfaces_;
+    mutable HeightfieldData field_;
 };
 
 }  // namespace th

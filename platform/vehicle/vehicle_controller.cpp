@@ -11,6 +11,7 @@
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
+#include "platform/terrain/terrain.h"
 #include "platform/vehicle/surface.h"
 #include "platform/vehicle/truck_vehicle.h"
 #include "platform/vehicle/vehicle_wheel.h"
@@ -34,12 +35,15 @@ Vec3 inFrameOf(const SceneObject& frame, Vec3 world) { return frame.rotation().i
 
 bool fitted(const Ref<SceneObject>& part) { return part && part->activeInHierarchy(); }
 
-// The mud or snow volume at a point, if any.
-SurfaceKind surfaceAt(PhysicsWorld& world, Vec3 point, std::vector<Collider*>& scratch) {
+// What a tyre touching `point` on `ground` stands on: a mud or snow volume there wins; else the
+// terrain's own surface; anything else is dry.
+SurfaceKind surfaceAt(PhysicsWorld& world, Vec3 point, const btCollisionObject* ground, std::vector<Collider*>& scratch) {
     world.triggersAt(point, scratch);
     SurfaceKind kind = SurfaceKind::Dry;
     for (Collider* volume : scratch)
         if (surfaceOfTag(volume->tag(), kind)) return kind;
+    if (const auto* terrain = dynamic_cast<const Terrain*>(PhysicsWorld::colliderOf(ground)))
+        return terrain->surfaceAt(point.x, point.z);
     return SurfaceKind::Dry;
 }
 
@@ -369,7 +373,8 @@ void VehicleController::readSurfaces(btRaycastVehicle& vehicle, PhysicsWorld* ph
         VehicleWheel& w = *wheels[i];
         btWheelInfo& info = vehicle.getWheelInfo(static_cast<int>(i));
         const Vec3 contact = fromBullet(info.m_raycastInfo.m_contactPointWS);
-        w.surface = w.contact && physics ? surfaceAt(*physics, contact, vehicle_->volumes) : SurfaceKind::Dry;
+        const btCollisionObject* ground = i < vehicle_->rays.ground.size() ? vehicle_->rays.ground[i] : nullptr;
+        w.surface = w.contact && physics ? surfaceAt(*physics, contact, ground, vehicle_->volumes) : SurfaceKind::Dry;
         grip[i] = surfaceGrip(w.surface, tyres);
         info.m_frictionSlip = sane(w.frictionSlip, 0, 20, 1.5f) * grip[i].grip;
     }

@@ -1,0 +1,268 @@
+#include "platform/terrain/terrain_build.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace th {
+
+namespace {
+
+constexpr float kBankRadius = 25;      // m: a bend this tight or tighter gets the road's full banking
+constexpr float kRavineRamp = 15;      // m of road over which a ravine opens and closes
+constexpr float kNoiseClearance = 12;  // m beyond the shoulder before the land's noise is at full height
+constexpr float kFordRamp = 10;        // m each side of a ford over which the road dips into it
+constexpr float kRutWavelength = 5;    // m between the bumps of a rough road
+
+uint32_t hash(int32_t x, int32_t z, int32_t seed) {
+    uint32_t h = static_cast<uint32_t>(x) * 0x8da6b343u ^ static_cast<uint32_t>(z) * 0xd8163841u ^
+                 static_cast<uint32_t>(seed) * 0xcb1ab31fu;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return h;
+}
+
+float lattice(int32_t x, int32_t z, int32_t seed) { return static_cast<float>(hash(x, z, seed) & 0xffffu) / 32767.5f - 1.0f; }
+
+float valueNoise(float x, float z, int32_t seed) {
+    const float fx = std::floor(x), fz = std::floor(z);
+    const auto ix = static_cast<int32_t>(fx), iz = static_cast<int32_t>(fz);
+    const float u = x - fx, v = z - fz;
+    const float su = u * u * (3 - 2 * u), sv = v * v * (3 - 2 * v);
+    const float a = lattice(ix, iz, seed), b = lattice(ix + 1, iz, seed);
+    const float c = lattice(ix, iz + 1, seed), d = lattice(ix + 1, iz + 1, seed);
+    return (a + (b - a) * su) + ((c + (d - c) * su) - (a + (b - a) * su)) * sv;
+}
+
+struct RiverBed {
+    Vec3 crossing{};
+    Vec3 across{};  // unit, on the ground plane, square to the river
+    float bed = 0;  // height of the bed
+    float halfWidth = 0, bank = 0;
+    bool ford = true;
+    float fordDepth = 0;
+};
+
+// What the land looks like beside one road sample, worked out once per sample, not per grid point.
+struct SampleLook {
+    float halfWidth = 4;
+    float roughness = 0;
+    float bankSlope = 0;  // height change per metre to the right of the centreline
+    SurfaceKind surface = SurfaceKind::Dry;
+    const TerrainRavine* ravine[2] = {nullptr, nullptr};  // left, right
+    float ravineWeight[2] = {0, 0};
+};
+
+std::vector<SampleLook> lookOfSamples(const Terrain& t, const RoadPath& road) {
+    std::vector<SampleLook> looks(road.samples().size());
+    const float fullBank = std::tan(std::clamp(t.road.banking, 0.0f, 30.0f) * kDegToRad);
+    for (size_t i = 0; i < looks.size(); ++i) {
+        const RoadSample& s = road.samples()[i];
+        SampleLook& look = looks[i];
+        look.halfWidth = t.road.width * 0.5f;
+        look.roughness = t.road.roughness;
+        look.surface = t.road.surface;
+        look.bankSlope = -fullBank * std::clamp(s.curvature * kBankRadius, -1.0f, 1.0f);
+        for (const TerrainStretch& stretch : t.stretches) {
+            if (s.station < stretch.from || s.station > stretch.to) continue;
+            look.surface = stretch.surface;
+            if (stretch.width > 0) look.halfWidth = stretch.width * 0.5f;
+            if (stretch.roughness >= 0) look.roughness = stretch.roughness;
+        }
+        for (const TerrainRavine& r : t.ravines) {
+            if (s.station < r.from || s.station > r.to) continue;
+            const int side = r.side < 0 ? 0 : 1;
+            const float weight = std::clamp(std::min(s.station - r.from, r.to - s.station) / kRavineRamp, 0.0f, 1.0f);
+            // Ravines that open before the road starts or run past its end are open there.
+            const float w = (r.from <= 0 && s.station - r.from < kRavineRamp) || (r.to >= road.length() && r.to - s.station < kRavineRamp)
+                                ? 1.0f
+                                : weight;
+            if (w >= look.ravineWeight[side]) {
+                look.ravine[side] = &r;
+                look.ravineWeight[side] = w;
+            }
+        }
+    }
+    return looks;
+}
+
+std::vector<RiverBed> riverBeds(const Terrain& t, const RoadPath& road) {
+    std::vector<RiverBed> beds;
+    for (const TerrainRiver& r : t.rivers) {
+        const RoadSample s = road.at(r.station);
+        const float a = r.angle * kDegToRad;
+        // The river runs at `angle` to the road; `across` is square to the river.
+        const Vec3 along = s.tangent * std::cos(a) + s.right * std::sin(a);
+        RiverBed b;
+        b.crossing = s.position;
+        b.across = {along.z, 0, -along.x};
+        b.bed = s.position.y - r.depth;
+        b.halfWidth = r.width * 0.5f;
+        b.bank = std::max(4.0f, r.depth * 2.0f);
+        b.ford = r.ford;
+        b.fordDepth = std::clamp(r.fordDepth, 0.0f, r.depth);
+        beds.push_back(b);
+    }
+    return beds;
+}
+
+// The land on one side of the road, `beyond` metres past the road's edge, as the hill it rises into.
+float hillside(const Terrain& t, float roadY, float beyond) { return roadY + t.land.sideSlope * beyond; }
+
+// The land on the ravine side: a verge to the lip, a steep wall down to the floor, the floor, and a
+// far bank rising again.
+float ravineSide(const TerrainRavine& r, float roadY, float beyond, float farLand) {
+    const float e = beyond - std::max(0.0f, r.edge);
+    const float depth = std::max(0.0f, r.depth);
+    if (e <= 0) return roadY;
+    const float wall = std::max(3.0f, depth * 0.6f);
+    if (e <= wall) return smoothStep(roadY, roadY - depth, e / wall);
+    const float floorEnd = wall + std::max(0.0f, r.width);
+    if (e <= floorEnd) return roadY - depth;
+    return std::min(roadY - depth + (e - floorEnd) * 0.6f, farLand);
+}
+
+// Every grid point's nearest road sample: seeds along the road, then two sweeps that pass each
+// point's nearest sample on to its neighbours (a vector distance transform), so the whole grid costs
+// a few visits per point however long the road is.
+void nearestSamples(const RoadPath& road, int32_t columns, int32_t rows, Vec3 origin, float cell,
+                    std::vector<int32_t>& nearest) {
+    const auto& samples = road.samples();
+    nearest.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), -1);
+    std::vector<float> best(nearest.size(), 1e30f);
+    auto distance2 = [&](int32_t i, int32_t j, int32_t sample) {
+        const Vec3 p = samples[static_cast<size_t>(sample)].position;
+        const float dx = origin.x + i * cell - p.x, dz = origin.z + j * cell - p.z;
+        return dx * dx + dz * dz;
+    };
+    auto offer = [&](int32_t i, int32_t j, int32_t sample) {
+        if (sample < 0) return;
+        const size_t k = static_cast<size_t>(j) * static_cast<size_t>(columns) + static_cast<size_t>(i);
+        const float d = distance2(i, j, sample);
+        if (d < best[k]) {
+            best[k] = d;
+            nearest[k] = sample;
+        }
+    };
+    for (size_t s = 0; s < samples.size(); ++s) {
+        const Vec3 p = samples[s].position;
+        const auto ci = static_cast<int32_t>(std::lround((p.x - origin.x) / cell));
+        const auto cj = static_cast<int32_t>(std::lround((p.z - origin.z) / cell));
+        for (int32_t j = std::max(0, cj - 1); j <= std::min(rows - 1, cj + 1); ++j)
+            for (int32_t i = std::max(0, ci - 1); i <= std::min(columns - 1, ci + 1); ++i) offer(i, j, static_cast<int32_t>(s));
+    }
+    auto from = [&](int32_t i, int32_t j) {
+        return nearest[static_cast<size_t>(j) * static_cast<size_t>(columns) + static_cast<size_t>(i)];
+    };
+    for (int32_t j = 0; j < rows; ++j) {
+        for (int32_t i = 0; i < columns; ++i) {
+            if (i > 0) offer(i, j, from(i - 1, j));
+            if (j > 0) {
+                offer(i, j, from(i, j - 1));
+                if (i > 0) offer(i, j, from(i - 1, j - 1));
+                if (i + 1 < columns) offer(i, j, from(i + 1, j - 1));
+            }
+        }
+        for (int32_t i = columns - 2; i >= 0; --i) offer(i, j, from(i + 1, j));
+    }
+    for (int32_t j = rows - 1; j >= 0; --j) {
+        for (int32_t i = columns - 1; i >= 0; --i) {
+            if (i + 1 < columns) offer(i, j, from(i + 1, j));
+            if (j + 1 < rows) {
+                offer(i, j, from(i, j + 1));
+                if (i + 1 < columns) offer(i, j, from(i + 1, j + 1));
+                if (i > 0) offer(i, j, from(i - 1, j + 1));
+            }
+        }
+        for (int32_t i = 1; i < columns; ++i) offer(i, j, from(i - 1, j));
+    }
+}
+
+}  // namespace
+
+float terrainNoise(float x, float z, float wavelength, int32_t seed) {
+    const float f = 1.0f / std::max(1.0f, wavelength);
+    // Three octaves: hills, then the folds on them.
+    return (valueNoise(x * f, z * f, seed) * 0.6f + valueNoise(x * f * 2.1f, z * f * 2.1f, seed + 7) * 0.28f +
+            valueNoise(x * f * 4.3f, z * f * 4.3f, seed + 13) * 0.12f);
+}
+
+void buildTerrainGrid(const Terrain& t, const RoadPath& road, TerrainGrid& out) {
+    out.cellSize = t.cellSize;
+    out.columns = static_cast<int32_t>(t.gridSize.x) + 1;
+    out.rows = static_cast<int32_t>(t.gridSize.y) + 1;
+    out.origin = {-t.gridSize.x * t.cellSize * 0.5f, 0, -t.gridSize.y * t.cellSize * 0.5f};
+    const size_t count = static_cast<size_t>(out.columns) * static_cast<size_t>(out.rows);
+    out.heights.assign(count, 0);
+    out.surfaces.assign(count, t.land.surface);
+    if (road.empty()) return;
+
+    std::vector<int32_t> nearest;
+    nearestSamples(road, out.columns, out.rows, out.origin, out.cellSize, nearest);
+    const std::vector<SampleLook> looks = lookOfSamples(t, road);
+    const std::vector<RiverBed> beds = riverBeds(t, road);
+    const auto& samples = road.samples();
+    const float shoulder = std::max(0.0f, t.road.shoulder);
+
+    for (int32_t j = 0; j < out.rows; ++j) {
+        for (int32_t i = 0; i < out.columns; ++i) {
+            const size_t k = static_cast<size_t>(j) * static_cast<size_t>(out.columns) + static_cast<size_t>(i);
+            const Vec3 p{out.origin.x + i * out.cellSize, 0, out.origin.z + j * out.cellSize};
+            const auto n = static_cast<size_t>(std::max(0, nearest[k]));
+            const RoadSample& s = samples[n];
+            const SampleLook& look = looks[n];
+            const Vec3 rel = p - s.position;
+            const float along = std::clamp(rel.x * s.tangent.x + rel.z * s.tangent.z, -road.spacing(), road.spacing());
+            const float d = rel.x * s.right.x + rel.z * s.right.z;
+            const float roadY = s.position.y + s.grade * along;
+            const float beyond = std::max(0.0f, std::fabs(d) - look.halfWidth);
+
+            float surface = roadY + look.bankSlope * std::clamp(d, -look.halfWidth, look.halfWidth);
+            if (look.roughness > 0) surface += look.roughness * terrainNoise(p.x, p.z, kRutWavelength, t.land.seed + 101);
+
+            const float noise = t.land.hills * terrainNoise(p.x, p.z, t.land.wavelength, t.land.seed) *
+                                smoothStep(0, 1, (beyond - shoulder) / kNoiseClearance);
+            const float hill = hillside(t, roadY, beyond) + noise;
+            float land = hill;
+            const int side = d < 0 ? 0 : 1;
+            if (const TerrainRavine* r = look.ravine[side])
+                land = hill + (ravineSide(*r, roadY, beyond, hill) - hill) * look.ravineWeight[side];
+
+            for (const RiverBed& b : beds) {
+                const float q = std::fabs((p.x - b.crossing.x) * b.across.x + (p.z - b.crossing.z) * b.across.z);
+                if (q >= b.halfWidth + b.bank) continue;
+                const float keep = smoothStep(0, 1, (q - b.halfWidth) / b.bank);
+                land = std::min(land, b.bed + (land - b.bed) * keep);
+                if (b.ford) {
+                    surface -= b.fordDepth * (1 - smoothStep(0, 1, (q - b.halfWidth) / kFordRamp));
+                } else {
+                    surface = std::min(surface, b.bed + (surface - b.bed) * keep);
+                }
+            }
+
+            const float blend = shoulder > 0 ? smoothStep(0, 1, beyond / shoulder) : (beyond > 0 ? 1.0f : 0.0f);
+            out.heights[k] = surface + (land - surface) * blend;
+
+            if (beyond <= 0) {
+                out.surfaces[k] = look.surface;
+            } else if (beyond <= 1.5f && (look.surface == SurfaceKind::Mud || look.surface == SurfaceKind::Snow)) {
+                out.surfaces[k] = look.surface;  // mud and snow spill over the road's edge
+            }
+        }
+    }
+
+    // Bare rock where the land off the road is too steep to hold soil.
+    const float rock = std::tan(std::clamp(t.land.rockSlope, 1.0f, 89.0f) * kDegToRad) * 2 * out.cellSize;
+    for (int32_t j = 1; j + 1 < out.rows; ++j) {
+        for (int32_t i = 1; i + 1 < out.columns; ++i) {
+            const size_t k = static_cast<size_t>(j) * static_cast<size_t>(out.columns) + static_cast<size_t>(i);
+            if (out.surfaces[k] != t.land.surface) continue;
+            const float dx = out.heights[k + 1] - out.heights[k - 1];
+            const float dz = out.heights[k + static_cast<size_t>(out.columns)] - out.heights[k - static_cast<size_t>(out.columns)];
+            if (dx * dx + dz * dz > rock * rock) out.surfaces[k] = SurfaceKind::Rock;
+        }
+    }
+}
+
+}  // namespace th
