@@ -9,6 +9,8 @@ points the gameplay scene's start markers at the roads. Run it after editing a d
 
     python3 tools/levels/make_levels.py            # every level
     python3 tools/levels/make_levels.py 3 7        # levels 3 and 7
+
+`--descriptions DIR` and `--content DIR` try descriptions out on a copy of the content folder.
 """
 import json
 import math
@@ -246,7 +248,17 @@ def replace_object(text, name, new_text):
 
 
 def main():
-    wanted = {int(a) for a in sys.argv[1:]}
+    global HERE, SCENES
+    args = sys.argv[1:]
+    while args and args[0].startswith("--"):
+        if args[0] == "--descriptions":
+            HERE = os.path.abspath(args[1])
+        elif args[0] == "--content":
+            SCENES = os.path.join(os.path.abspath(args[1]), "scenes")
+        else:
+            raise SystemExit("unknown option " + args[0])
+        args = args[2:]
+    wanted = {int(a) for a in args}
     numbers = range(1, 16)
     for n in numbers:
         if wanted and n not in wanted:
