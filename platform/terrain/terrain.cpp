@@ -24,18 +24,11 @@ std::string number(float v) {
 
 bool wholeNumber(float v) { return std::isfinite(v) && v == std::floor(v); }
 
-// The control point whose stretch of road holds `station`: the nearest one along the road.
-size_t controlPointNear(const std::vector<Vec3>& points, Vec3 at) {
-    size_t best = 0;
-    float bestDistance = 1e30f;
-    for (size_t i = 0; i < points.size(); ++i) {
-        const float d = std::hypot(points[i].x - at.x, points[i].z - at.z);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
-        }
-    }
-    return best;
+// The control point the road is heading for at `station`: the first one at or past it.
+size_t controlPointAhead(const std::vector<Vec3>& points, const RoadPath& path, float station) {
+    for (size_t i = 0; i < points.size(); ++i)
+        if (path.nearestStation(points[i]) >= station) return i;
+    return points.size() - 1;
 }
 
 }  // namespace
@@ -122,7 +115,7 @@ Terrain::Problem Terrain::checkDescription() const {
         const Vec3 edges[] = {s.position, s.position + s.right * reach, s.position - s.right * reach};
         for (Vec3 e : edges) {
             if (std::fabs(e.x) <= halfX && std::fabs(e.z) <= halfZ) continue;
-            const size_t k = controlPointNear(road.points, s.position);
+            const size_t k = controlPointAhead(road.points, path, s.station);
             return {"road.points[" + std::to_string(k) + "]",
                     "the road leaves the grid near station " + number(std::round(s.station)) + " m (the grid reaches ±" +
                         number(halfX + cellSize) + " m along x and ±" + number(halfZ + cellSize) +
@@ -131,8 +124,8 @@ Terrain::Problem Terrain::checkDescription() const {
     }
     const float length = path.length();
     auto stationProblem = [&](const std::string& field, float from, float to) -> Problem {
-        if (!(from >= 0 && from <= length)) return {field + ".from", "expected a station from 0 to the road's " + number(std::floor(length)) + " m, found " + number(from)};
-        if (!(to >= from && to <= length + 1)) return {field + ".to", "expected a station from \"from\" to the road's " + number(std::floor(length)) + " m, found " + number(to)};
+        if (!(from >= 0 && from <= length)) return {field + ".from", "expected a station from 0 to the road's " + number(std::round(length)) + " m, found " + number(from)};
+        if (!(to >= from && to <= length + 1)) return {field + ".to", "expected a station from \"from\" to the road's " + number(std::round(length)) + " m, found " + number(to)};
         return {};
     };
     for (size_t i = 0; i < ravines.size(); ++i) {
@@ -150,7 +143,7 @@ Terrain::Problem Terrain::checkDescription() const {
     for (size_t i = 0; i < rivers.size(); ++i) {
         const std::string f = "rivers[" + std::to_string(i) + "]";
         const TerrainRiver& r = rivers[i];
-        if (!(r.station >= 0 && r.station <= length)) return {f + ".station", "expected a station from 0 to the road's " + number(std::floor(length)) + " m, found " + number(r.station)};
+        if (!(r.station >= 0 && r.station <= length)) return {f + ".station", "expected a station from 0 to the road's " + number(std::round(length)) + " m, found " + number(r.station)};
         if (!(r.width > 0 && r.width <= 200)) return {f + ".width", "expected a width above 0 and at most 200 m"};
         if (!(r.depth > 0 && r.depth <= 100)) return {f + ".depth", "expected a depth above 0 and at most 100 m"};
         if (!(r.angle >= 20 && r.angle <= 160)) return {f + ".angle", "expected an angle from 20 to 160 degrees to the road"};

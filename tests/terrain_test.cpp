@@ -1,0 +1,256 @@
+// The ground of a level: the road's centreline, the heights and surfaces built around it, what the
+// physics and the truck's tyres make of them, things placed along the road, and descriptions that
+// cannot be built refused at load with their place.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene_files/scene_file.h"
+#include "platform/terrain/road_placement.h"
+#include "platform/terrain/terrain.h"
+#include "tests/test_track.h"
+
+namespace th {
+namespace {
+
+using namespace test;
+
+// ----- the centreline -----
+
+TEST(RoadPath, LengthIsMeasuredOnTheGroundAndHeightsFollowThePoints) {
+    RoadPath road;
+    road.build({{0, 0, 0}, {0, 10, 100}, {0, 10, 200}});
+    EXPECT_NEAR(road.length(), 200, 0.5f);  // the climb does not lengthen it
+    EXPECT_NEAR(road.at(100).position.y, 10, 0.05f);
+    EXPECT_NEAR(road.at(0).position.y, 0, 1e-4f);
+    const RoadSample mid = road.at(50);
+    EXPECT_NEAR(mid.tangent.z, 1, 1e-3f);
+    EXPECT_NEAR(mid.right.x, 1, 1e-3f);  // facing +z, the right is +x
+    EXPECT_GT(mid.grade, 0.05f);
+    EXPECT_NEAR(road.at(150).grade, 0, 0.02f);
+}
+
+TEST(RoadPath, BendsHaveTheirRadiusAndTurnTheWayTheyGo) {
+    // A quarter circle of radius 40 m, turning right (from +z toward +x), then one turning left.
+    for (const float turn : {1.0f, -1.0f}) {
+        std::vector<Vec3> points{{0, 0, -40}};
+        for (int i = 0; i <= 9; ++i) {
+            const float a = static_cast<float>(i) / 9 * kPi / 2;
+            points.push_back({turn * (40 - 40 * std::cos(a)), 0, 40 * std::sin(a)});
+        }
+        points.push_back({turn * 80, 0, 40});
+        RoadPath road;
+        road.build(points);
+        const float middle = 40 + 40 * kPi / 4;  // halfway round the bend
+        EXPECT_NEAR(road.at(middle).curvature, turn / 40, 0.004f) << turn;
+        EXPECT_NEAR(road.sharpestBend(0, road.length()), 1.0f / 40, 0.006f);
+        EXPECT_NEAR(road.at(road.length() - 1).tangent.x, turn, 0.02f);
+    }
+}
+
+TEST(RoadPath, ASearchNearAHintStaysOnItsOwnLegOfASwitchback) {
+    // Up the hill along +z, a hairpin, and back down 30 m to the side.
+    RoadPath road;
+    road.build({{0, 0, 0}, {0, 5, 100}, {15, 8, 120}, {30, 10, 100}, {30, 15, 0}});
+    const Vec3 between{15, 0, 50};  // as near to one leg as to the other
+    const float up = road.nearestStation(between, 50);
+    EXPECT_NEAR(road.at(up).position.x, 0, 3.0f);
+    EXPECT_NEAR(road.at(up).position.z, 50, 1.0f);
+    const float down = road.nearestStation(between, road.length() - 50);
+    EXPECT_NEAR(road.at(down).position.x, 30, 3.0f);
+    EXPECT_NEAR(road.lateralOffset({2, 0, 50}, up), 2 - road.at(up).position.x, 0.1f);
+    EXPECT_TRUE(RoadPath().empty());
+    RoadPath same;
+    same.build({{1, 0, 1}, {1, 5, 1}});  // does not move on the ground
+    EXPECT_TRUE(same.empty());
+}
+
+// ----- the ground -----
+
+Json terrainScene(const Json& fields, const Json& extra = Json::array()) {
+    Json objects = extra;
+    objects.insert(objects.begin(), Json{{"name", "Ground"}, {"components", {{{"type", "Terrain"}, {"fields", fields}}}}});
+    return {{"scene", "TerrainTest"}, {"objects", objects}};
+}
+
+// A straight road north through flat land, 300 m long, with what each test adds.
+Json straightRoad() {
+    return {{"gridSize", {60, 170}},
+            {"cellSize", 2},
+            {"road", {{"points", {{0, 5, -150}, {0, 5, 0}, {0, 5, 150}}}, {"width", 8}, {"shoulder", 6}}},
+            {"land", {{"hills", 0}, {"sideSlope", 0.25}}}};
+}
+
+class TerrainGround : public ::testing::Test {
+protected:
+    void load(const Json& fields, const Json& extra = Json::array()) {
+        game.live.loadSceneText(terrainScene(fields, extra).dump(), std::string(TRAILHAUL_SOURCE_CONTENT), "TerrainTest.json");
+        terrain = game.live.runtime.find("Ground")->getComponent<Terrain>();
+        ASSERT_TRUE(terrain && terrain->built());
+    }
+    float road(float station) const { return terrain->roadPath().at(station).position.y; }
+    LiveGame game;
+    Terrain* terrain = nullptr;
+};
+
+TEST_F(TerrainGround, TheRoadIsFlatAcrossAndTheLandRisesBesideIt) {
+    load(straightRoad());
+    for (float x : {-3.9f, 0.0f, 3.9f}) EXPECT_NEAR(terrain->heightAt(x, 10), 5, 0.01f) << x;
+    // Past the shoulder the land climbs a quarter of a metre per metre on both sides.
+    EXPECT_NEAR(terrain->heightAt(30, 10), 5 + 0.25f * 26, 0.3f);
+    EXPECT_NEAR(terrain->heightAt(-30, 10), 5 + 0.25f * 26, 0.3f);
+    EXPECT_EQ(terrain->surfaceAt(0, 10), SurfaceKind::Dry);
+    EXPECT_EQ(terrain->surfaceAt(30, 10), SurfaceKind::Grass);
+    EXPECT_NEAR(terrain->normalAt(0, 10).y, 1, 1e-3f);
+    EXPECT_EQ(terrain->columns(), 61);
+    EXPECT_EQ(terrain->rows(), 171);
+}
+
+TEST_F(TerrainGround, RavinesDropBesideTheRoadAndRiversCrossIt) {
+    Json fields = straightRoad();
+    fields["ravines"] = {{{"from", 0}, {"to", 120}, {"side", 1}, {"edge", 2}, {"depth", 18}, {"width", 20}}};
+    fields["rivers"] = {{{"station", 220}, {"width", 10}, {"depth", 3}, {"ford", true}, {"fordDepth", 0.5}},
+                        {{"station", 270}, {"width", 8}, {"depth", 4}, {"ford", false}}};
+    fields["stretches"] = {{{"from", 20}, {"to", 40}, {"surface", "Mud"}}, {{"from", 60}, {"to", 90}, {"surface", "Rock"}, {"width", 6}}};
+    load(fields);
+    // The ravine: the verge to the lip, then far below on the right; the hill on the left.
+    EXPECT_NEAR(terrain->heightAt(5.5f, -120), 5, 0.05f);
+    EXPECT_NEAR(terrain->heightAt(25, -120), 5 - 18, 0.5f);
+    EXPECT_GT(terrain->heightAt(-25, -120), 8);
+    EXPECT_EQ(terrain->surfaceAt(12, -120), SurfaceKind::Rock);  // its wall is bare rock
+    // The ford: the road dips half a metre through it, the bed either side is 3 m down.
+    EXPECT_NEAR(terrain->heightAt(0, 70), 4.5f, 0.05f);
+    EXPECT_NEAR(terrain->heightAt(20, 70), 2, 0.1f);
+    EXPECT_NEAR(terrain->heightAt(0, 30), 5, 0.01f);  // well clear of it the road is level
+    // The bridge's river is cut through the road too: the level spans it with a deck of its own.
+    EXPECT_NEAR(terrain->heightAt(0, 120), 1, 0.1f);
+    // Stretches: mud on the road, a narrower rock ledge.
+    EXPECT_EQ(terrain->surfaceAt(0, -120), SurfaceKind::Mud);
+    EXPECT_EQ(terrain->surfaceAt(0, -70), SurfaceKind::Rock);
+    EXPECT_FLOAT_EQ(terrain->roadWidthAt(75), 6);
+    EXPECT_FLOAT_EQ(terrain->roadWidthAt(100), 8);
+}
+
+TEST_F(TerrainGround, BankedBendsLeanIntoTheTurn) {
+    Json fields = straightRoad();
+    fields["gridSize"] = {120, 120};
+    fields["road"]["banking"] = 6;
+    // A right-hand bend of about 25 m radius: the inside (right) edge is the low one.
+    fields["road"]["points"] = {{-100, 5, 0}, {-25, 5, 0}, {-7.3, 5, -7.3}, {0, 5, -25}, {0, 5, -100}};
+    load(fields);
+    const RoadSample mid = terrain->roadPath().at(terrain->roadPath().length() / 2);
+    ASSERT_GT(mid.curvature, 0.02f);
+    const Vec3 inside = mid.position + mid.right * 3.5f, outside = mid.position - mid.right * 3.5f;
+    EXPECT_LT(terrain->heightAt(inside.x, inside.z), 5 - 0.2f);
+    EXPECT_GT(terrain->heightAt(outside.x, outside.z), 5 + 0.2f);
+}
+
+TEST_F(TerrainGround, BodiesRestOnTheHeightsTheTerrainReports) {
+    Json fields = straightRoad();
+    fields["land"] = {{"hills", 6}, {"wavelength", 30}, {"seed", 7}};
+    Json ball = {{"name", "Ball"},
+                 {"components", {{{"type", "SphereShape"}, {"fields", {{"radius", 0.5}}}}, {{"type", "RigidBody"}, {"fields", {{"mass", 10}}}}}}};
+    load(fields, Json::array({ball}));
+    PhysicsWorld& world = *game.live.runtime.scene().physics;
+    // Rays meet the ground where heightAt says it is, slopes and all.
+    for (const Vec3 at : {Vec3{0, 0, 0}, Vec3{23.3f, 0, 41.7f}, Vec3{-37.1f, 0, -90.4f}, Vec3{44.9f, 0, 101.1f}}) {
+        RaycastHit hit;
+        ASSERT_TRUE(world.raycast({at.x, 200, at.z}, {0, -1, 0}, 400, hit));
+        EXPECT_NEAR(hit.point.y, terrain->heightAt(at.x, at.z), 0.02f) << at.x << " " << at.z;
+        EXPECT_EQ(hit.collider, terrain);
+    }
+    SceneObject& b = *game.live.runtime.find("Ball");
+    b.setPosition({1, 8, 20});
+    game.live.frames(120);
+    EXPECT_NEAR(b.position().y, terrain->heightAt(b.position().x, b.position().z) + 0.5f, 0.05f);
+}
+
+TEST_F(TerrainGround, TheTruckFeelsTheSurfaceUnderEachTyre) {
+    Json fields = straightRoad();
+    fields["stretches"] = {{{"from", 100}, {"to", 140}, {"surface", "Mud"}}};
+    Json truck = shippedTrucks().at(0);
+    truck["active"] = true;
+    load(fields, Json::array({truck}));
+    SceneObject& t = *game.live.runtime.find(truck.value("name", "Truck"));
+    auto* controller = t.getComponent<VehicleController>();
+    controller->playerInput = false;
+    struct Case {
+        Vec3 at;
+        SurfaceKind kind;
+    } cases[] = {{{0, 5.1f, -30}, SurfaceKind::Mud}, {{0, 5.1f, 50}, SurfaceKind::Dry}, {{20, 12, 50}, SurfaceKind::Grass}};
+    for (const Case& c : cases) {
+        t.setPosition(c.at);
+        controller->ResetCar();
+        game.live.frames(60);
+        for (const auto& w : controller->wheels) {
+            EXPECT_TRUE(w->contact);
+            EXPECT_EQ(w->surface, c.kind) << c.at.z;
+        }
+    }
+}
+
+TEST_F(TerrainGround, PlacementsStandOnTheRoadByStation) {
+    auto placement = [](const std::string& name, Json fields) {
+        fields["terrain"] = "@Ground";
+        return Json{{"name", name}, {"components", {{{"type", "RoadPlacement"}, {"fields", fields}}}}};
+    };
+    Json fields = straightRoad();
+    fields["road"]["points"] = {{0, 0, -150}, {0, 10, 0}, {0, 10, 150}};
+    fields["land"] = {{"hills", 0}, {"sideSlope", 0.5}};
+    load(fields, Json::array({placement("Marker", {{"station", 150}, {"offset", 2}, {"height", 0.5}}),
+                              placement("Goal", {{"station", 10}, {"fromEnd", true}}),
+                              placement("Tree", {{"station", 200}, {"offset", -20}, {"onGround", true}, {"yaw", 90}})}));
+    Runtime& rt = game.live.runtime;
+    const Vec3 marker = rt.find("Marker")->position();
+    EXPECT_NEAR(marker.x, 2, 0.01f);
+    EXPECT_NEAR(marker.z, 0, 0.6f);
+    EXPECT_NEAR(marker.y, road(150) + 0.5f, 0.01f);
+    EXPECT_NEAR(rt.find("Marker")->forward().z, 1, 1e-3f);
+    EXPECT_NEAR(rt.find("Goal")->position().z, 140, 0.6f);
+    const Vec3 tree = rt.find("Tree")->position();
+    EXPECT_NEAR(tree.y, terrain->heightAt(tree.x, tree.z), 0.01f);
+    EXPECT_GT(tree.y, 10 + 0.5f * 10);  // up the hillside, not at road height
+    EXPECT_NEAR(rt.find("Tree")->forward().x, 1, 1e-3f);
+}
+
+// ----- descriptions that cannot be built -----
+
+TEST(TerrainFiles, DescriptionsThatCannotBeBuiltAreRefusedWithTheirPlace) {
+    registerTestTypes();
+    Log::get().setEcho(false);
+    TempDir dir;
+    SceneFileLoader loader(dir.path().string());
+    const std::string at = "content/scenes/TerrainTest.json: objects[0].components[0].fields.";
+    struct Case {
+        std::function<void(Json&)> change;
+        std::string message;
+    } cases[] = {
+        {[](Json& f) { f["cellSize"] = 0; }, at + "cellSize: expected a cell size above 0 and at most 100 m, found 0"},
+        {[](Json& f) { f["road"]["points"] = {{0, 0, 0}}; },
+         at + "road.points: expected at least 2 control points that lie apart on the ground, found 1"},
+        {[](Json& f) { f["road"]["points"][2] = {0, 5, 400}; },
+         at + "road.points[2]: the road leaves the grid near station 318 m (the grid reaches ±60 m along x and ±170 m "
+              "along z from the terrain's centre, its road and shoulders must stay a cell inside)"},
+        {[](Json& f) { f["gridSize"] = {60.5, 170}; },
+         at + "gridSize: expected whole numbers of cells from 2 to 4096 along x and z, at most 4.2 million points, found [60.5, 170]"},
+        {[](Json& f) { f["ravines"] = {{{"from", 100}, {"to", 500}}}; },
+         at + "ravines[0].to: expected a station from \"from\" to the road's 300 m, found 500"},
+        {[](Json& f) { f["rivers"] = {{{"station", 100}, {"width", -1}}}; }, at + "rivers[0].width: expected a width above 0 and at most 200 m"},
+    };
+    for (const Case& c : cases) {
+        Json fields = straightRoad();
+        c.change(fields);
+        std::string error;
+        EXPECT_FALSE(loader.loadText(terrainScene(fields).dump(), "content/scenes/TerrainTest.json", error));
+        EXPECT_EQ(error, c.message);
+    }
+    std::string error;
+    EXPECT_TRUE(loader.loadText(terrainScene(straightRoad()).dump(), "content/scenes/TerrainTest.json", error)) << error;
+}
+
+}  // namespace
+}  // namespace th
