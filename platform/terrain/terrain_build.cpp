@@ -23,16 +23,36 @@ uint32_t hash(int32_t x, int32_t z, int32_t seed) {
     return h;
 }
 
-float lattice(int32_t x, int32_t z, int32_t seed) { return static_cast<float>(hash(x, z, seed) & 0xffffu) / 32767.5f - 1.0f; }
+// The noise's lattice: random values in -1..1 on a 256 x 256 grid that repeats, looked up rather than
+// hashed at every corner (the land's hills are the bulk of a build). At a 60 m wavelength it repeats
+// every 15 km, far beyond any level.
+struct Lattice {
+    static constexpr int32_t kSize = 256;
+    explicit Lattice(int32_t seed) : values(kSize * kSize) {
+        for (int32_t z = 0; z < kSize; ++z)
+            for (int32_t x = 0; x < kSize; ++x)
+                values[static_cast<size_t>(z * kSize + x)] = static_cast<float>(hash(x, z, seed) & 0xffffu) / 32767.5f - 1.0f;
+    }
+    float at(int32_t x, int32_t z) const { return values[static_cast<size_t>((z & (kSize - 1)) * kSize + (x & (kSize - 1)))]; }
+    std::vector<float> values;
+};
 
-float valueNoise(float x, float z, int32_t seed) {
+float valueNoise(const Lattice& lattice, float x, float z) {
     const float fx = std::floor(x), fz = std::floor(z);
     const auto ix = static_cast<int32_t>(fx), iz = static_cast<int32_t>(fz);
     const float u = x - fx, v = z - fz;
     const float su = u * u * (3 - 2 * u), sv = v * v * (3 - 2 * v);
-    const float a = lattice(ix, iz, seed), b = lattice(ix + 1, iz, seed);
-    const float c = lattice(ix, iz + 1, seed), d = lattice(ix + 1, iz + 1, seed);
-    return (a + (b - a) * su) + ((c + (d - c) * su) - (a + (b - a) * su)) * sv;
+    const float a = lattice.at(ix, iz), b = lattice.at(ix + 1, iz);
+    const float c = lattice.at(ix, iz + 1), d = lattice.at(ix + 1, iz + 1);
+    const float near = a + (b - a) * su;
+    return near + ((c + (d - c) * su) - near) * sv;
+}
+
+// Three octaves: hills, then the folds on them; each octave reads the lattice at an offset of its own.
+float fractalNoise(const Lattice& lattice, float x, float z, float wavelength) {
+    const float f = 1.0f / std::max(1.0f, wavelength);
+    return valueNoise(lattice, x * f, z * f) * 0.6f + valueNoise(lattice, x * f * 2.1f + 71.3f, z * f * 2.1f + 13.7f) * 0.28f +
+           valueNoise(lattice, x * f * 4.3f + 29.1f, z * f * 4.3f + 97.9f) * 0.12f;
 }
 
 struct RiverBed {
@@ -181,13 +201,6 @@ void nearestSamples(const RoadPath& road, int32_t columns, int32_t rows, Vec3 or
 
 }  // namespace
 
-float terrainNoise(float x, float z, float wavelength, int32_t seed) {
-    const float f = 1.0f / std::max(1.0f, wavelength);
-    // Three octaves: hills, then the folds on them.
-    return (valueNoise(x * f, z * f, seed) * 0.6f + valueNoise(x * f * 2.1f, z * f * 2.1f, seed + 7) * 0.28f +
-            valueNoise(x * f * 4.3f, z * f * 4.3f, seed + 13) * 0.12f);
-}
-
 void buildTerrainGrid(const Terrain& t, const RoadPath& road, TerrainGrid& out) {
     out.cellSize = t.cellSize;
     out.columns = static_cast<int32_t>(t.gridSize.x) + 1;
@@ -204,6 +217,7 @@ void buildTerrainGrid(const Terrain& t, const RoadPath& road, TerrainGrid& out) 
     const std::vector<RiverBed> beds = riverBeds(t, road);
     const auto& samples = road.samples();
     const float shoulder = std::max(0.0f, t.road.shoulder);
+    const Lattice hills(t.land.seed), ruts(t.land.seed + 101);
 
     for (int32_t j = 0; j < out.rows; ++j) {
         for (int32_t i = 0; i < out.columns; ++i) {
@@ -219,10 +233,10 @@ void buildTerrainGrid(const Terrain& t, const RoadPath& road, TerrainGrid& out) 
             const float beyond = std::max(0.0f, std::fabs(d) - look.halfWidth);
 
             float surface = roadY + look.bankSlope * std::clamp(d, -look.halfWidth, look.halfWidth);
-            if (look.roughness > 0) surface += look.roughness * terrainNoise(p.x, p.z, kRutWavelength, t.land.seed + 101);
+            if (look.roughness > 0 && beyond < shoulder) surface += look.roughness * fractalNoise(ruts, p.x, p.z, kRutWavelength);
 
-            const float noise = t.land.hills * terrainNoise(p.x, p.z, t.land.wavelength, t.land.seed) *
-                                smoothStep(0, 1, (beyond - shoulder) / kNoiseClearance);
+            const float rise = smoothStep(0, 1, (beyond - shoulder) / kNoiseClearance);
+            const float noise = rise > 0 && t.land.hills != 0 ? t.land.hills * fractalNoise(hills, p.x, p.z, t.land.wavelength) * rise : 0.0f;
             const float hill = hillside(t, roadY, beyond) + noise;
             float land = hill;
             const int side = d < 0 ? 0 : 1;

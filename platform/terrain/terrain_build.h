@@ -20,7 +20,4 @@ struct TerrainGrid {
 // `road` is the centreline in the terrain's space.
 void buildTerrainGrid(const Terrain& terrain, const RoadPath& road, TerrainGrid& out);
 
-// Smooth seeded noise in -1..1 with features about `wavelength` apart.
-float terrainNoise(float x, float z, float wavelength, int32_t seed);
-
 }  // namespace th
