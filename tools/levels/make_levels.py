@@ -80,9 +80,14 @@ def build_level(d):
         p = prefab(prefab_name)
         for i, (start, length) in enumerate(d.get(kind.lower(), []), 1):
             terrain["stretches"].append({"from": start, "to": start + length, "surface": kind})
+            # The volume reaches half a metre below the road, so the low side of a banked road is in it too.
+            components = json.loads(json.dumps(p["components"]))
+            for c in components:
+                if c["type"] == "BoxShape":
+                    c["fields"]["center"] = [0, 0.25, 0]
             surfaces.append({"include": "prefabs/" + prefab_name, "name": "%s%d" % (patch_name, i),
                              "scale": [width + 1, 2, length],
-                             "components": [placed(terrain_path, start + length / 2, height=-0.3)] + p["components"]})
+                             "components": [placed(terrain_path, start + length / 2)] + components})
     for start, length in d.get("rock", []):
         terrain["stretches"].append({"from": start, "to": start + length, "surface": "Rock", "roughness": d.get("rockRoughness", 0.25)})
     for s in d.get("narrow", []):
