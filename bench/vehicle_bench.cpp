@@ -1,10 +1,11 @@
-// The truck driving: a frame of the shipped gameplay scene with the Hauler at full throttle on level 1's
-// road (on dry ground and in mud), and the same truck built straight on Bullet's own raycast vehicle, so
-// one run gives the cost of the game around the vehicle as a ratio of the two.
+// The truck driving: a frame of the shipped gameplay scene, level 1 in play, with the Hauler at full
+// throttle on a straight test road laid above the level (on dry ground and in mud), and the same truck
+// built straight on Bullet's own raycast vehicle on the same road, so one run gives the cost of the game
+// around the vehicle as a ratio of the two.
 //
-// Both trucks follow the same line: a gentle weave on the right half of the road, clear of the ramp on
-// the left, put back on the start marker at 15 m/s before the log across the road (outside the timed
-// part), so they are always at speed and never hit anything but the ground.
+// Both trucks follow the same line: a gentle weave on the right half of the road, put back on its start
+// at 15 m/s before its end (outside the timed part), so they are always at speed and never hit anything
+// but the road. The road is a box 14 m wide and 290 m long, its top 200 m up, clear of the level's ground.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -35,8 +36,9 @@ constexpr int kHauler = 0;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kStep = 0.02f;
 constexpr float kRestartSpeed = 15;  // m/s along the road
-constexpr float kRestartBeforeZ = 95;  // the log lies across the road at z 104
+constexpr float kRestartBeforeZ = 95;  // the same stretch of road every time
 constexpr float kOffRoadX = 6.0f;      // the road is 14 m wide, centred on x 0
+constexpr float kRoadTop = 200;        // m up, for the game's truck; the raw truck's road is at 0
 constexpr float kMaxSpeedKmh = 90;     // the Hauler's
 
 // The line both trucks follow: x swings between 2 and 4 m every 60 m of road.
@@ -49,6 +51,7 @@ float steerToward(float x, float z, float vx, float vz) {
     return std::clamp(0.25f * error - 2.5f * drift, -1.0f, 1.0f);
 }
 
+// y is measured from the road's top.
 bool needsRestart(float x, float y, float z, float upY) {
     return z > kRestartBeforeZ || std::fabs(x) > kOffRoadX || y < -1 || upY < 0.8f;
 }
@@ -70,14 +73,17 @@ public:
             truck_ = gm->SelectedPlayer.get();
             controller_ = truck_->getComponent<VehicleController>();
             body_ = truck_->getComponent<RigidBody>();
-            marker_ = gm->PlayerPosition[gm->LevelNumber].get();
-            if (!controller_ || !body_ || !marker_) problem = "the Hauler has no controller, body or start marker";
+            if (!controller_ || !body_) problem = "the Hauler has no controller or body";
         }
         if (problem) {
             state.SkipWithError(problem);
             return;
         }
         fullClock_ = level_->gameTime;
+        SceneObject& road = run_.runtime.createObject("BenchRoad", level_->AllLevelsData[level_->LevelNumber].Levels.get());
+        road.setPosition({0, kRoadTop - 0.5f, 125});
+        road.setLocalScale({14, 1, 290});
+        road.addComponent<BoxShape>();
         controller_->playerInput = false;
         controller_->setThrottleInput(1);
         restart();
@@ -94,7 +100,7 @@ public:
         SceneObject& mud = run_.runtime.createObject("BenchMud", level1);
         mud.setActive(false);
         mud.setTag("Mud");
-        mud.setPosition({0, 0.02f, 125});
+        mud.setPosition({0, kRoadTop + 0.02f, 125});
         mud.setLocalScale({14, 2, 290});
         auto& box = mud.addComponent<BoxShape>();
         box.isTrigger = true;
@@ -111,12 +117,12 @@ public:
     // Between frames, outside the timed part: the clock refilled, the truck put back on its marker.
     bool needsAttention() const {
         const Vec3 p = truck_->position();
-        return level_->gameTime < 15 || needsRestart(p.x, p.y, p.z, truck_->up().y);
+        return level_->gameTime < 15 || needsRestart(p.x, p.y - kRoadTop, p.z, truck_->up().y);
     }
     void attend() {
         if (level_->gameTime < 15) level_->gameTime = fullClock_;
         const Vec3 p = truck_->position();
-        if (needsRestart(p.x, p.y, p.z, truck_->up().y)) {
+        if (needsRestart(p.x, p.y - kRoadTop, p.z, truck_->up().y)) {
             if (std::fabs(p.x) > kOffRoadX || truck_->up().y < 0.8f) ++offRoad_;
             restart();
         }
@@ -133,16 +139,15 @@ public:
 private:
     void restart() {
         ++restarts_;
-        truck_->setPosition(marker_->position() + Vec3{laneAt(0), 0.05f, 0});
-        truck_->setRotation(marker_->rotation());
-        body_->setVelocity(marker_->forward() * kRestartSpeed);
+        truck_->setPosition({laneAt(0), kRoadTop + 0.05f, 0});
+        truck_->setRotation(Quat{});
+        body_->setVelocity({0, 0, kRestartSpeed});
         body_->setAngularVelocity({});
     }
 
     GameplayRun run_;
     gameManager* level_ = nullptr;
     SceneObject* truck_ = nullptr;
-    SceneObject* marker_ = nullptr;
     VehicleController* controller_ = nullptr;
     RigidBody* body_ = nullptr;
     float fullClock_ = 0;
@@ -240,7 +245,7 @@ class RawTruck {
 public:
     RawTruck() : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
         world_.setGravity(btVector3(0, -9.81f, 0));
-        // Level 1's road, a static body: Bullet's own raycaster only meets rigid bodies.
+        // The same road, a static body: Bullet's own raycaster only meets rigid bodies.
         groundInfo_ = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &groundShape_));
         groundInfo_->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 125)));
         world_.addRigidBody(groundInfo_.get());
