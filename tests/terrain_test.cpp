@@ -235,6 +235,8 @@ TEST(TerrainFiles, DescriptionsThatCannotBeBuiltAreRefusedWithTheirPlace) {
         {[](Json& f) { f["road"]["points"][2] = {0, 5, 400}; },
          at + "road.points[2]: the road leaves the grid near station 318 m (the grid reaches ±60 m along x and ±170 m "
               "along z from the terrain's centre, its road and shoulders must stay a cell inside)"},
+        {[](Json& f) { f["road"]["points"] = {{0, 0, 0}, {60000, 0, 0}}; },
+         at + "road.points: expected a road of at most 50 km through its control points, found 60 km"},
         {[](Json& f) { f["gridSize"] = {60.5, 170}; },
          at + "gridSize: expected whole numbers of cells from 2 to 4096 along x and z, at most 4.2 million points, found [60.5, 170]"},
         {[](Json& f) { f["ravines"] = {{{"from", 100}, {"to", 500}}}; },

@@ -35,6 +35,9 @@ void RoadPath::build(const std::vector<Vec3>& points, float spacing) {
     for (Vec3 q : points)
         if (p.empty() || groundDistance(p.back(), q) > 1e-3f) p.push_back(q);
     if (p.size() < 2) return;
+    float through = 0;
+    for (size_t i = 1; i < p.size(); ++i) through += groundDistance(p[i - 1], p[i]);
+    if (through > kMaxLength) return;
 
     // A dense polyline along the spline, then even steps of arc length along it.
     std::vector<Vec3> dense{p.front()};

@@ -22,8 +22,11 @@ struct RoadSample {
 
 class RoadPath {
 public:
-    // Samples the spline through `points` every `spacing` metres. Fewer than two points, or points that
-    // do not move on the ground plane, give an empty path.
+    // Longer roads (through their control points) are not built: no level is near it.
+    static constexpr float kMaxLength = 50000;
+
+    // Samples the spline through `points` every `spacing` metres. Fewer than two points, points that
+    // do not move on the ground plane, or a road longer than kMaxLength give an empty path.
     void build(const std::vector<Vec3>& points, float spacing = 1.0f);
 
     // Moves the whole road (from the terrain's space into the world).

@@ -99,6 +99,11 @@ Terrain::Problem Terrain::checkDescription() const {
             std::fabs(q.y) > 1e5f || std::fabs(q.z) > 1e5f)
             return {"road.points[" + std::to_string(i) + "]", "expected a point within 100 km of the terrain's centre"};
     }
+    float through = 0;
+    for (size_t i = 1; i < road.points.size(); ++i)
+        through += std::hypot(road.points[i].x - road.points[i - 1].x, road.points[i].z - road.points[i - 1].z);
+    if (through > RoadPath::kMaxLength)
+        return {"road.points", "expected a road of at most 50 km through its control points, found " + number(std::round(through / 1000)) + " km"};
     RoadPath path;
     path.build(road.points, kRoadSpacing);
     if (path.empty())
