@@ -217,6 +217,35 @@ TEST_F(TerrainGround, PlacementsStandOnTheRoadByStation) {
     EXPECT_NEAR(rt.find("Tree")->forward().x, 1, 1e-3f);
 }
 
+// A log lying on its side in the scene file ends up square across the road wherever the road runs, and
+// placing it again does not turn it further; with no rotation of its own a thing stands upright.
+TEST_F(TerrainGround, PlacementsKeepTheirOwnRotationOnTopOfTheRoadsHeading) {
+    auto log = [](const std::string& name, float station) {
+        return Json{{"name", name}, {"rotation", {0, 0, 90}},
+                    {"components", {{{"type", "RoadPlacement"}, {"fields", {{"terrain", "@Ground"}, {"station", station}}}}}}};
+    };
+    Json fields = straightRoad();
+    fields["road"]["points"] = {{-30, 5, -150}, {-30, 5, -40}, {0, 5, 10}, {30, 5, 40}, {30, 5, 150}};
+    Json upright = {{"name", "Upright"}, {"components", {{{"type", "RoadPlacement"}, {"fields", {{"terrain", "@Ground"}, {"station", 150}}}}}}};
+    load(fields, Json::array({log("Straight", 40), log("Bend", 150), upright}));
+    Runtime& rt = game.live.runtime;
+    for (const char* name : {"Straight", "Bend"}) {
+        SCOPED_TRACE(name);
+        const RoadSample s = terrain->roadPath().at(rt.find(name)->getComponent<RoadPlacement>()->station);
+        const Vec3 axis = rt.find(name)->up();  // a capsule's length runs along its own y
+        EXPECT_LT(std::fabs(axis.y), 1e-3f) << "lying flat";
+        EXPECT_GT(std::fabs(dot(axis, s.right)), 0.999f) << "square across the road";
+    }
+    const RoadSample bend = terrain->roadPath().at(150);
+    EXPECT_GT(std::fabs(bend.tangent.x), 0.2f);  // the bend really turns
+    EXPECT_GT(rt.find("Upright")->up().y, 0.999f);
+    EXPECT_GT(dot(rt.find("Upright")->forward(), bend.tangent), 0.999f);
+    SceneObject& again = *rt.find("Bend");
+    const Vec3 before = again.up();
+    again.getComponent<RoadPlacement>()->Place();
+    EXPECT_GT(dot(again.up(), before), 0.9999f);
+}
+
 // ----- descriptions that cannot be built -----
 
 TEST(TerrainFiles, DescriptionsThatCannotBeBuiltAreRefusedWithTheirPlace) {

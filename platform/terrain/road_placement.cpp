@@ -31,7 +31,11 @@ void RoadPlacement::Place() {
     if (onGround && !t.built() && t.object().activeInHierarchy()) t.build();
     at.y = (onGround && t.built() ? t.heightAt(at.x, at.z) : r.position.y) + height;
     object().setPosition(at);
-    if (alongRoad) object().setRotation(lookRotation(r.tangent) * Quat::angleAxis(yaw, {0, 1, 0}));
+    if (!ownNoted_) {
+        own_ = object().localRotation();
+        ownNoted_ = true;
+    }
+    if (alongRoad) object().setRotation(lookRotation(r.tangent) * Quat::angleAxis(yaw, {0, 1, 0}) * own_);
 }
 
 }  // namespace th

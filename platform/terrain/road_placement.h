@@ -2,6 +2,8 @@
 // Stands its object on a terrain's road: at a station along it, an offset across it and a height
 // above it, turned to face the way the road runs. Levels place their start markers, goals,
 // checkpoints, obstacles, volumes and scenery this way, so moving a bend moves everything on it.
+// The object's own rotation from its scene file is kept on top of the road's heading, so a log
+// lying on its side stays on its side, turned across the road.
 //
 // It places its object once, when it is created (its object's first activation). An object off the
 // road (`onGround`) stands on the terrain's ground, which is built once the level is shown; until
@@ -30,6 +32,10 @@ public:
     void Place();
 
     void onCreate() override;
+
+private:
+    Quat own_{};  // the object's own rotation, noted at the first placement
+    bool ownNoted_ = false;
 };
 
 }  // namespace th
