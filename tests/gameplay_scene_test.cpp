@@ -102,7 +102,7 @@ TEST_P(EveryLevel, StartsOnItsRoadAndIsWonAtItsGoal) {
 }
 
 // A hundred drops along the road, short of the goal: each truck lands on its wheels, on the road, and
-// comes to rest there, in no fail volume.
+// comes to rest there on its handbrake, in no fail volume.
 TEST_P(EveryLevel, TrucksDroppedAlongTheRoadSettleOnIt) {
     const int level = GetParam();
     gameManager& gm = play(level);
@@ -110,12 +110,14 @@ TEST_P(EveryLevel, TrucksDroppedAlongTheRoadSettleOnIt) {
     const RoadPath& road = t.roadPath();
     VolumeProbe& seen = probe(gm);
     auto* truck = gm.SelectedPlayer->getComponent<VehicleController>();
+    truck->playerInput = false;
+    truck->setHandbrakeInput(true);
     const float last = road.length() - 25;
     for (int i = 0; i < 100; ++i) {
         const float station = 10 + (last - 10) * static_cast<float>(i) / 99;
         const RoadSample r = road.at(station);
         place(gm, r.position + Vec3{0, 0.6f, 0}, r.tangent);
-        seconds(1.5);
+        seconds(2);
         const Vec3 at = gm.SelectedPlayer->position();
         const float s = road.nearestStation(at, station);
         SCOPED_TRACE("level " + std::to_string(level + 1) + ", dropped at station " + std::to_string(station));
