@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/scene_object.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/terrain/road_path.h"
 #include "platform/vehicle/surface.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -19,13 +20,17 @@ constexpr float kStationWindow = 20;  // m either side of the last station searc
 constexpr float kHeadway = 0.5f;      // m along the road that count as getting somewhere
 constexpr float kSamePlace = 6;       // m: stuck again within this of the last place counts as the same place
 constexpr float kStandingMs = 1.2f;   // below this the brake is let go, or held it would back the truck up
-constexpr float kBackUpThrottle = 0.7f;
+constexpr float kMinDeceleration = 0.5f;  // m/s² it counts on braking with, whatever the road
+constexpr float kTruckReach = 3;      // m ahead of the truck's middle its front tyres reach
+constexpr float kReaction = 0.3f;     // s before the steering and the brakes answer
+constexpr float kCoastDeceleration = 0.4f;  // m/s² the engine and the air slow it by: less needs no brake
 
 Vec3 flat(Vec3 v) { return normalized(Vec3{v.x, 0, v.z}); }
 Vec3 rightOf(Vec3 heading) { return {heading.z, 0, -heading.x}; }
 float flatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 bool fitted(const Ref<SceneObject>& part) { return part && part->activeInHierarchy(); }
+Tyres tyresOf(const VehicleController& truck) { return {fitted(truck.mudTyres), fitted(truck.snowChains)}; }
 
 // Where the road continues at a station, straight on past its end.
 Vec3 roadPoint(const RoadPath& road, float station) {
@@ -37,11 +42,12 @@ Vec3 roadPoint(const RoadPath& road, float station) {
 }  // namespace
 
 void Autopilot::restart() {
-    const AutopilotTuning keptTuning = tuning;
-    const float keptWidth = roadWidth;
-    *this = Autopilot{};
-    tuning = keptTuning;
-    roadWidth = keptWidth;
+    Autopilot fresh;
+    fresh.tuning = tuning;
+    fresh.roadWidth = roadWidth;
+    fresh.widthAt = std::move(widthAt);
+    fresh.surfaceAt = std::move(surfaceAt);
+    *this = std::move(fresh);
 }
 
 // The truck's wheelbase and rear axle from where its wheels are mounted: the steered wheels are the
@@ -79,7 +85,8 @@ float Autopilot::lockAt(const VehicleController& truck, float ms, float wheelbas
     return std::max(lock, 0.5f) * kDegToRad;
 }
 
-// Pure pursuit from the rear axle: the arc through the point ahead on the road, as a share of the lock.
+// Pure pursuit from the rear axle: the arc through the point ahead on the road, as a share of the lock
+// (beyond 1 when the arc is tighter than the lock allows).
 float Autopilot::pursuitSteer(const RoadPath& road, const VehicleController& truck, const TruckShape& shape,
                               float ms) const {
     const SceneObject& body = truck.object();
@@ -90,16 +97,16 @@ float Autopilot::pursuitSteer(const RoadPath& road, const VehicleController& tru
     const Vec3 to = roadPoint(road, station_ + ahead) - rear;
     const float along = dot(to, heading), side = dot(to, rightOf(heading));
     // The point is behind: turn toward it on full lock.
-    if (along <= 0.1f) return side >= 0 ? 1.0f : -1.0f;
+    if (along <= 0.1f) return side >= 0 ? 2.0f : -2.0f;
     const float curvature = 2 * side / (along * along + side * side);
     const float angle = std::atan(shape.wheelbase * curvature);
-    return std::clamp(angle / lockAt(truck, truck.speed() / kKmh, shape.wheelbase), -1.0f, 1.0f);
+    return angle / lockAt(truck, truck.speed() / kKmh, shape.wheelbase);
 }
 
 // The grip of the worst surface a wheel stands on, with the tyres the level fitted. It drops at once
 // and comes back slowly, so the truck leaving a mud patch does not speed up with its back wheels in it.
 float Autopilot::gripUnderfoot(const VehicleController& truck, float dt) {
-    const Tyres tyres{fitted(truck.mudTyres), fitted(truck.snowChains)};
+    const Tyres tyres = tyresOf(truck);
     float worst = 2;
     for (const Ref<VehicleWheel>& w : truck.wheels)
         if (w && w->contact) worst = std::min(worst, th::surfaceGrip(w->surface, tyres).grip);
@@ -108,66 +115,81 @@ float Autopilot::gripUnderfoot(const VehicleController& truck, float dt) {
     return grip_;
 }
 
-// The fastest the truck may go now (m/s): slow enough to take every bend and descent ahead after
-// braking for it, and to reach the road's end at endSpeed.
-float Autopilot::plannedSpeed(const RoadPath& road, const VehicleController& truck, float headingError,
-                              float grip) const {
-    const float cruise = std::min(tuning.cruiseSpeed, truck.maxSpeed * 0.92f) / kKmh * std::min(1.0f, grip);
-    const float floor = tuning.minSpeed / kKmh;
-    const float lateral = tuning.lateralGrip * kG * grip;
-    const float braking = tuning.braking * std::sqrt(std::min(1.0f, grip));
-    float target = cruise;
-
+// How fast the truck may go now: slow enough to take every bend, descent, slippery patch and ledge
+// ahead after braking for it, and to reach the road's end at endSpeed; and how hard it must brake now
+// to keep to that.
+Autopilot::Plan Autopilot::plan(const RoadPath& road, const VehicleController& truck, float ms, float grip) const {
+    const Tyres tyres = tyresOf(truck);
+    const float top = std::min(tuning.cruiseSpeed, truck.maxSpeed * 0.92f) / kKmh;
+    const float descent = tuning.descentSpeed / kKmh;
     const std::vector<RoadSample>& samples = road.samples();
     const float spacing = road.spacing();
-    // Nothing further than this can call for braking now.
-    const float horizon = (cruise * cruise) / (2 * std::max(0.5f, braking - kG * 0.15f)) + 10;
-    float steepest = 0;  // the most downhill grade between the truck and a sample
+    // Nothing further than this can call for braking now, however gently it brakes.
+    const float horizon = top * top / (2 * kMinDeceleration) + 10;
+    // The way it covers before the steering and the brakes have answered.
+    const float lead = 2 + kReaction * std::max(ms, 0.0f);
+
+    Plan p{top, 0};
+    // Reaching `limit` (m/s) `ahead` metres on, braking with `decel`.
+    const auto keep = [&](float limit, float ahead, float decel) {
+        const float room = std::max(0.0f, ahead - lead);
+        p.speed = std::min(p.speed, std::sqrt(limit * limit + 2 * decel * room));
+        if (ms > limit) p.braking = std::max(p.braking, (ms * ms - limit * limit) / (2 * std::max(room, 1.0f)));
+    };
+    float steepest = 0;      // the most downhill grade between the truck and a sample
+    float slippiest = grip;  // the least grip between the truck and a sample
+    float sampleGrip = grip;
     for (size_t i = static_cast<size_t>(std::max(0.0f, station_ / spacing)); i < samples.size(); ++i) {
         const RoadSample& r = samples[i];
         const float ahead = r.station - station_;
         if (ahead > horizon) break;
+        // Under the truck it goes by what the tyres feel; further on by what the level says is there.
+        if (ahead > kTruckReach && surfaceAt && i % 2 == 0) sampleGrip = th::surfaceGrip(surfaceAt(r.position), tyres).grip;
+        const float g = ahead > kTruckReach && surfaceAt ? sampleGrip : grip;
+        slippiest = std::min(slippiest, g);
         steepest = std::min(steepest, r.grade);
-        float here = cruise;
-        const float bend = std::fabs(r.curvature);
-        if (bend > 1e-4f) here = std::min(here, std::sqrt(lateral / bend));
-        if (r.grade < 0)
-            here = std::min(here, lerp(cruise, tuning.descentSpeed / kKmh, -r.grade / tuning.steepDescent));
-        // Braking downhill gets less done.
-        const float decel = std::max(0.5f, braking + kG * steepest);
-        // A couple of metres kept in hand for the steering and the brakes to answer.
-        target = std::min(target, std::sqrt(here * here + 2 * decel * std::max(0.0f, ahead - 2)));
-    }
-    target = std::max(target, floor);
-    const float toEnd = road.length() - station_;
-    const float end = tuning.endSpeed / kKmh;
-    target = std::min(target, std::sqrt(end * end + 2 * braking * std::max(0.0f, toEnd - 3)));
 
-    // Off the line or facing the wrong way: slow, so full lock brings it back.
-    const float slow = tuning.minSpeed / kKmh * 1.5f;
-    const float half = roadWidth / 2;
-    target = std::min(target, lerp(target, slow, (std::fabs(offset_) - half) / half));
-    target = std::min(target, lerp(target, slow, (headingError - 30 * kDegToRad) / (30 * kDegToRad)));
-    return target;
+        float here = top * std::min(1.0f, g);
+        const float bend = std::fabs(r.curvature);
+        if (bend > 1e-4f) here = std::min(here, std::sqrt(tuning.lateralGrip * kG * g / bend));
+        if (r.grade < 0) here = std::min(here, lerp(top, descent, -r.grade / tuning.steepDescent));
+        const float width = widthAt ? widthAt(r.station) : roadWidth;
+        here = std::min(here, top * lerp(tuning.ledgeShare, 1.0f, (width - tuning.ledgeWidth) / (8 - tuning.ledgeWidth)));
+        here = std::max(here, tuning.minSpeed / kKmh);
+        // Braking gets less done downhill and on a slippery road.
+        keep(here, ahead, std::max(kMinDeceleration, tuning.braking * std::sqrt(std::min(1.0f, slippiest)) + kG * steepest));
+    }
+    keep(tuning.endSpeed / kKmh, road.length() - station_ + lead - 3, tuning.braking);
+    return p;
 }
 
-// Throttle and brake toward the target speed: in proportion to how far off it is, with the throttle a
-// steady speed needs learnt as it goes, and neither pedal jumping.
-void Autopilot::holdSpeed(DrivingControls& c, float ms, float target, float grip, float dt) {
-    const float error = target - ms;
+// Throttle and brake toward the planned speed. Once on the braking curve, the brake is fed with what
+// the plan asks for, plus what holds the truck on a descent, plus how far it is over the speed; the
+// throttle with how far under it is, plus the throttle a steady speed needs, learnt as it goes.
+// Neither pedal jumps.
+void Autopilot::holdSpeed(DrivingControls& c, const VehicleController& truck, float ms, const Plan& p, float grade,
+                          float grip, float dt) {
+    const RigidBody* body = truck.getComponent<RigidBody>();
+    const float stopping = std::max(1.0f, truck.brakeForce / std::max(1.0f, body ? body->mass : 1.0f));  // m/s², full brake
+    const float over = ms - p.speed;
     float throttle = 0, brake = 0;
-    if (error > -tuning.brakeMargin) {
-        throttle = throttleTrim_ + tuning.throttleGain * error;
-        throttleTrim_ = std::clamp(throttleTrim_ + 0.1f * error * dt, 0.0f, 0.6f);
-    } else {
-        brake = 0.1f + tuning.brakeGain * (-error - tuning.brakeMargin);
+    // On the braking curve (the plan's speed is where braking must start), or over the speed.
+    if ((over > -tuning.brakeMargin && p.braking > kCoastDeceleration) || over > tuning.brakeMargin) {
+        const float decel = p.braking + tuning.brakeGain * std::max(0.0f, over) - kG * grade;
+        brake = decel / stopping;
         throttleTrim_ = moveTowards(throttleTrim_, 0, 0.5f * dt);
+    } else if (over < 0) {
+        throttle = throttleTrim_ + tuning.throttleGain * -over;
+        throttleTrim_ = std::clamp(throttleTrim_ - 0.1f * over * dt, 0.0f, 0.6f);
     }
     // Spinning tyres grip less: on mud and snow the throttle is fed in.
     const float most = lerp(0.6f, 1.0f, (grip - 0.38f) / 0.4f);
     throttle = std::clamp(throttle, 0.0f, most);
     brake = ms > kStandingMs ? std::clamp(brake, 0.0f, 1.0f) : 0.0f;
-    throttle_ = moveTowards(throttle_, throttle, (throttle > throttle_ ? 2.5f : 6.0f) * dt);
+    // Rolling backward (after backing up, or down a slope): full throttle at once, which brakes a
+    // reversing truck and pulls away.
+    throttle_ = ms < -0.5f ? std::max(throttle, 0.8f)
+                           : moveTowards(throttle_, throttle, (throttle > throttle_ ? 2.5f : 6.0f) * dt);
     brake_ = moveTowards(brake_, brake, 5.0f * dt);
     if (ms <= kStandingMs) brake_ = 0;
     c.throttle = throttle_;
@@ -187,7 +209,8 @@ DrivingControls Autopilot::askReset() {
     settle_ = tuning.resetSettle;
     noHeadway_ = 0;
     tippedTimer_ = 0;
-    best_ = station_;
+    mark_ = station_;
+    careful_ = true;
     throttle_ = brake_ = throttleTrim_ = 0;
     DrivingControls c;
     c.reset = true;
@@ -200,8 +223,8 @@ DrivingControls Autopilot::backUp(const RoadPath& road, const VehicleController&
                                   float ms, float dt) {
     backUpTimer_ += dt;
     DrivingControls c;
-    c.throttle = -kBackUpThrottle;
-    c.steer = -pursuitSteer(road, truck, shape, ms);
+    c.throttle = -tuning.backUpThrottle;
+    c.steer = -std::clamp(pursuitSteer(road, truck, shape, ms), -1.0f, 1.0f);
     return c;
 }
 
@@ -209,24 +232,42 @@ DrivingControls Autopilot::drive(const RoadPath& road, const VehicleController& 
                                  float ms, float grip, float dt) {
     DrivingControls c;
     const RoadSample here = road.at(station_);
+    const float steer = pursuitSteer(road, truck, shape, ms);
+    c.steer = std::clamp(steer, -1.0f, 1.0f);
+    Plan p = plan(road, truck, ms, grip);
+
+    // Caps for now, with no distance to brake in.
+    const float crawl = tuning.minSpeed / kKmh;
+    if (careful_ && station_ > stuckAt_ + kSamePlace) careful_ = false;
+    if (careful_) p.speed = std::min(p.speed, tuning.retrySpeed / kKmh);
+    // On full lock it gains no speed, and with more asked of the lock than it has, it slows to a crawl,
+    // where the lock is widest.
+    if (std::fabs(steer) > 0.95f) p.speed = std::min(p.speed, std::max(ms, crawl));
+    p.speed = std::min(p.speed, lerp(p.speed, crawl, (std::fabs(steer) - 1.1f) / 0.4f));
+    // Off the line or facing the wrong way: slow, so full lock brings it back.
     const Vec3 heading = flat(truck.object().forward());
     const float headingError = std::acos(std::clamp(dot(heading, here.tangent), -1.0f, 1.0f));
-    c.steer = pursuitSteer(road, truck, shape, ms);
-    const float target = plannedSpeed(road, truck, headingError, grip);
-    targetKmh_ = target * kKmh;
-    holdSpeed(c, ms, target, grip, dt);
+    const float half = (widthAt ? widthAt(station_) : roadWidth) / 2;
+    p.speed = std::min(p.speed, lerp(p.speed, crawl * 1.5f, (std::fabs(offset_) - half) / half));
+    p.speed = std::min(p.speed, lerp(p.speed, crawl * 1.5f, (headingError - 30 * kDegToRad) / (30 * kDegToRad)));
+    targetKmh_ = p.speed * kKmh;
+    holdSpeed(c, truck, ms, p, here.grade, grip, dt);
 
-    // Headway: getting further along the road than it has been.
-    if (station_ > best_ + kHeadway) {
-        best_ = station_;
+    // Headway: getting on along the road. Rolling back sets the mark back with it, so a retry is
+    // judged from where the truck came to a stop.
+    if (station_ > mark_ + kHeadway) {
+        mark_ = station_;
         noHeadway_ = 0;
+    } else if (ms < -0.3f) {
+        mark_ = std::min(mark_, station_);
     } else if (c.throttle > 0.25f) {
         noHeadway_ += dt;
     }
     if (noHeadway_ < tuning.stuckTime) return c;
     noHeadway_ = 0;
-    tries_ = std::fabs(best_ - stuckAt_) < kSamePlace ? tries_ + 1 : 1;
-    stuckAt_ = best_;
+    tries_ = furthest_ < stuckAt_ + kSamePlace ? tries_ + 1 : 1;
+    stuckAt_ = furthest_;
+    careful_ = true;
     if (tries_ >= tuning.triesBeforeReset) {
         tries_ = 0;
         return askReset();
@@ -244,11 +285,12 @@ DrivingControls Autopilot::update(const RoadPath& road, const VehicleController&
     const float ms = truck.forwardSpeed() / kKmh;
     if (!started_) {
         station_ = road.nearestStation(position);
-        best_ = station_;
+        mark_ = furthest_ = station_;
         started_ = true;
     } else {
         station_ = road.nearestStation(position, station_, kStationWindow);
     }
+    furthest_ = std::max(furthest_, station_);
     offset_ = road.lateralOffset(position, station_);
     const TruckShape shape = shapeOf(truck);
     const float grip = gripUnderfoot(truck, dt);
@@ -270,7 +312,7 @@ DrivingControls Autopilot::update(const RoadPath& road, const VehicleController&
     if (phase_ == Phase::Arrived) {
         // Brakes to a halt, then holds it there without the brake (held at a standstill, it would back up).
         DrivingControls c;
-        c.steer = pursuitSteer(road, truck, shape, ms);
+        c.steer = std::clamp(pursuitSteer(road, truck, shape, ms), -1.0f, 1.0f);
         targetKmh_ = 0;
         if (ms > kStandingMs) c.brake = 1;
         else c.handbrake = true;
@@ -284,7 +326,7 @@ DrivingControls Autopilot::update(const RoadPath& road, const VehicleController&
         if (!far && backUpTimer_ < tuning.backUpTime) return backUp(road, truck, shape, ms, dt);
         // Try again from here.
         phase_ = Phase::Driving;
-        best_ = station_;
+        mark_ = station_;
         noHeadway_ = 0;
         throttle_ = brake_ = 0;
     }
