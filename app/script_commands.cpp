@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -15,8 +16,11 @@
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
 #include "platform/services/preference_store.h"
+#include "platform/terrain/terrain.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_toggle.h"
+#include "platform/vehicle/autopilot.h"
+#include "platform/vehicle/vehicle_controller.h"
 
 namespace th {
 
@@ -365,12 +369,14 @@ bool runKey(ScriptDriver& d, const Command& c) {
 }
 
 // `drive THROTTLE STEER [BRAKE]`: the controls from the next physics step on, until the next `drive`;
-// `drive 0 0` lets go, so the keys and the on-screen controls drive again.
+// `drive 0 0` lets go, so the keys and the on-screen controls drive again. `drive auto` hands the truck
+// to the autopilot until the next `drive` line.
 bool parseDrive(const Tokens& t, Command& c, std::string& error) {
-    const char* form = "drive THROTTLE STEER [BRAKE]";
-    if (t.size() == 2 && t[1] == "auto") {
-        error = "drive auto: the autopilot is not in this build yet";
-        return false;
+    const char* form = "drive THROTTLE STEER [BRAKE] or drive auto";
+    if (t.size() >= 2 && t[1] == "auto") {
+        if (t.size() != 2) return usage(form, error);
+        c.name = "auto";
+        return true;
     }
     if (t.size() != 3 && t.size() != 4) return usage(form, error);
     struct Axis {
@@ -391,12 +397,74 @@ bool parseDrive(const Tokens& t, Command& c, std::string& error) {
     return true;
 }
 
+// The autopilot of a `drive auto` line. Each step it drives the truck the game drives (the first
+// VehicleController active in the hierarchy) along the road of the first active Terrain, so after a
+// scene load, or on the next level, it carries on with that level's truck and road.
+class AutopilotDriver {
+public:
+    explicit AutopilotDriver(Runtime& runtime) : runtime_(runtime) {
+        // Read only while the terrain is in play (step checks it first).
+        pilot_.widthAt = [this](float station) { return terrain_->roadWidthAt(station); };
+        pilot_.surfaceAt = [this](Vec3 p) { return terrain_->surfaceAt(p.x, p.z); };
+    }
+    AutopilotDriver(const AutopilotDriver&) = delete;
+    AutopilotDriver& operator=(const AutopilotDriver&) = delete;
+
+    DrivingControls step(float dt) {
+        findTruckAndRoad();
+        const char* missing = !truck_ ? "no truck to drive" : !terrain_ || terrain_->roadPath().empty() ? "no road to follow" : nullptr;
+        if (missing) {
+            if (!warned_) logInfo(std::string("autopilot: ") + missing + " in this scene");
+            warned_ = true;
+            return {};
+        }
+        warned_ = false;
+        return pilot_.update(terrain_->roadPath(), *truck_, dt);
+    }
+
+private:
+    template <class T>
+    static bool inPlay(const Ref<T>& ref) {
+        return ref && ref->enabled() && ref->object().activeInHierarchy();
+    }
+
+    // Looked for again only when the scenes' contents changed or what it had left play.
+    void findTruckAndRoad() {
+        if (inPlay(truck_) && inPlay(terrain_) && seenMoves_ == SceneObject::sceneMoves()) return;
+        seenMoves_ = SceneObject::sceneMoves();
+        VehicleController* truck = nullptr;
+        Terrain* terrain = nullptr;
+        runtime_.forEachObject([&](SceneObject& o) {
+            if (!o.activeInHierarchy()) return;
+            if (auto* c = o.getComponent<VehicleController>(); c && c->enabled() && !truck) truck = c;
+            if (auto* g = o.getComponent<Terrain>(); g && g->enabled() && !terrain) terrain = g;
+        });
+        if (truck != truck_.get() || terrain != terrain_.get()) pilot_.restart();
+        truck_.assign(truck);
+        terrain_.assign(terrain);
+    }
+
+    Runtime& runtime_;
+    Autopilot pilot_;
+    Ref<VehicleController> truck_;
+    Ref<Terrain> terrain_;
+    uint64_t seenMoves_ = 0;
+    bool warned_ = false;
+};
+
 bool runDrive(ScriptDriver& d, const Command& c) {
+    DrivingInput& driving = d.runtime().driving();
+    driving.setAutopilot({});
+    if (c.name == "auto") {
+        driving.releaseScript();
+        auto pilot = std::make_shared<AutopilotDriver>(d.runtime());
+        driving.setAutopilot([pilot](float dt) { return pilot->step(dt); });
+        return true;
+    }
     DrivingControls held;
     held.throttle = static_cast<float>(numberOf(c.args[0].value));
     held.steer = static_cast<float>(numberOf(c.args[1].value));
     if (c.args.size() > 2) held.brake = static_cast<float>(numberOf(c.args[2].value));
-    DrivingInput& driving = d.runtime().driving();
     if (held.throttle == 0 && held.steer == 0 && held.brake == 0)
         driving.releaseScript();
     else

@@ -104,7 +104,6 @@ TEST_F(ScriptDriverTest, ExitCodeSaysWhetherEveryCheckPassedOrALineCouldNotRun) 
         {"set TestRig#0.cab.name \"x\"\n", 2, "rig.script:1: error: TestRig#0.cab is none\n0 passed, 0 failed\n"},
         {"expect TestRig.plate == \"open\n", 2,
          "rig.script:1: error: a quoted string has no closing quote\n0 passed, 0 failed\n"},
-        {"drive auto\n", 2, "rig.script:1: error: drive auto: the autopilot is not in this build yet\n0 passed, 0 failed\n"},
         {"ads offline\n", 2,
          "rig.script:1: error: there is no simulated ad network in this run\n0 passed, 0 failed\n"},
         {"expect ads.banner == visible\n", 2,
@@ -384,10 +383,10 @@ TEST_F(ScriptDriverTest, DriveHoldsTheControlsUntilTheNextDriveAndTheKeysReachTh
         {"drive 1.5 0", "throttle is from -1 to 1, not 1.5"},
         {"drive 0 -2", "steer is from -1 to 1, not -2"},
         {"drive 0 0 -0.5", "brake is from 0 to 1, not -0.5"},
-        {"drive 1", "expected drive THROTTLE STEER [BRAKE]"},
-        {"drive 1 0 0 0", "expected drive THROTTLE STEER [BRAKE]"},
+        {"drive 1", "expected drive THROTTLE STEER [BRAKE] or drive auto"},
+        {"drive 1 0 0 0", "expected drive THROTTLE STEER [BRAKE] or drive auto"},
         {"drive fast 0", "expected a number, found fast"},
-        {"drive auto", "drive auto: the autopilot is not in this build yet"},
+        {"drive auto 1", "expected drive THROTTLE STEER [BRAKE] or drive auto"},
     };
     for (auto& [script, message] : errors) {
         std::string out = run(std::string("frames 1\n") + script);

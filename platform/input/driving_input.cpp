@@ -88,7 +88,7 @@ DrivingControls DrivingInput::liveControls(const Input& keys, float dt) {
 
 void DrivingInput::beginStep(const Input& keys, float dt) {
     DrivingControls live = liveControls(keys, dt);
-    controls_ = scriptHeld_ ? script_ : live;
+    controls_ = autopilot_ ? sanitized(autopilot_(dt)) : scriptHeld_ ? script_ : live;
     const bool resetByGame = std::exchange(resetByGame_, false);
     if (hook_) {
         hook_(controls_, resetByGame);

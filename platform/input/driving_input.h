@@ -6,11 +6,11 @@
 // controls before each physics step's onPhysicsStep; a truck that takes the player's input reads them
 // there. A reset asked for by the player goes through here too, so a recording keeps it.
 //
-// How the sources combine: a script's `drive` values, while held, are the controls. Otherwise the
-// keys, the on-screen controls and the game pad add up (each control clamped to its range, brake the
-// strongest asked for). Of the on-screen steering only the mode chosen in VehicleSettings counts: the
-// wheel, the phone's tilt or the left and right buttons; the pedals count in every mode. Keys and
-// buttons steer through one ramp, so steering from them never jumps.
+// How the sources combine: while the autopilot drives, its controls are the controls; else a script's
+// `drive` values, while held. Otherwise the keys, the on-screen controls and the game pad add up (each
+// control clamped to its range, brake the strongest asked for). Of the on-screen steering only the mode
+// chosen in VehicleSettings counts: the wheel, the phone's tilt or the left and right buttons; the
+// pedals count in every mode. Keys and buttons steer through one ramp, so steering from them never jumps.
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,6 +39,9 @@ public:
     // Sees each step's controls before the truck does. `resetByGame` tells of a reset the game did
     // itself since the last step (the reset button); a recorder keeps it, a replay may rewrite `controls`.
     using StepHook = std::function<void(DrivingControls& controls, bool resetByGame)>;
+    // Works out a step's controls from the game as it stands (the autopilot): called in beginStep with
+    // the step's length, before the step hook sees the controls. It must not replace itself.
+    using ControlSource = std::function<DrivingControls(float dt)>;
 
     // The controls for the physics step about to run.
     const DrivingControls& controls() const { return controls_; }
@@ -63,6 +66,10 @@ public:
     void releaseScript() { scriptHeld_ = false; }
     bool scriptHeld() const { return scriptHeld_; }
     const DrivingControls& scriptControls() const { return script_; }
+    // The autopilot: while set, its controls are the controls (keys and the on-screen controls are
+    // ignored, a reset it asks for included). An empty function takes the truck back from it.
+    void setAutopilot(ControlSource source) { autopilot_ = std::move(source); }
+    bool autopilotOn() const { return static_cast<bool>(autopilot_); }
 
     // The on-screen controls shown now; each joins while it is enabled and active.
     void addTouchControl(TouchControl& control);
@@ -87,6 +94,7 @@ private:
     GamePadAxes pad_;
     std::vector<TouchControl*> touch_;
     StepHook hook_;
+    ControlSource autopilot_;
 };
 
 }  // namespace th
