@@ -9,6 +9,7 @@
 
 #include "app/path_write.h"
 #include "app/script_ads.h"
+#include "app/autopilot_driver.h"
 #include "app/script_driver.h"
 #include "platform/core/guard.h"
 #include "platform/core/log.h"
@@ -16,11 +17,8 @@
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
 #include "platform/services/preference_store.h"
-#include "platform/terrain/terrain.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_toggle.h"
-#include "platform/vehicle/autopilot.h"
-#include "platform/vehicle/vehicle_controller.h"
 
 namespace th {
 
@@ -397,68 +395,12 @@ bool parseDrive(const Tokens& t, Command& c, std::string& error) {
     return true;
 }
 
-// The autopilot of a `drive auto` line. Each step it drives the truck the game drives (the first
-// VehicleController active in the hierarchy) along the road of the first active Terrain, so after a
-// scene load, or on the next level, it carries on with that level's truck and road.
-class AutopilotDriver {
-public:
-    explicit AutopilotDriver(Runtime& runtime) : runtime_(runtime) {
-        // Read only while the terrain is in play (step checks it first).
-        pilot_.widthAt = [this](float station) { return terrain_->roadWidthAt(station); };
-        pilot_.surfaceAt = [this](Vec3 p) { return terrain_->surfaceAt(p.x, p.z); };
-    }
-    AutopilotDriver(const AutopilotDriver&) = delete;
-    AutopilotDriver& operator=(const AutopilotDriver&) = delete;
-
-    DrivingControls step(float dt) {
-        findTruckAndRoad();
-        const char* missing = !truck_ ? "no truck to drive" : !terrain_ || terrain_->roadPath().empty() ? "no road to follow" : nullptr;
-        if (missing) {
-            if (!warned_) logInfo(std::string("autopilot: ") + missing + " in this scene");
-            warned_ = true;
-            return {};
-        }
-        warned_ = false;
-        return pilot_.update(terrain_->roadPath(), *truck_, dt);
-    }
-
-private:
-    template <class T>
-    static bool inPlay(const Ref<T>& ref) {
-        return ref && ref->enabled() && ref->object().activeInHierarchy();
-    }
-
-    // Looked for again only when the scenes' contents changed or what it had left play.
-    void findTruckAndRoad() {
-        if (inPlay(truck_) && inPlay(terrain_) && seenMoves_ == SceneObject::sceneMoves()) return;
-        seenMoves_ = SceneObject::sceneMoves();
-        VehicleController* truck = nullptr;
-        Terrain* terrain = nullptr;
-        runtime_.forEachObject([&](SceneObject& o) {
-            if (!o.activeInHierarchy()) return;
-            if (auto* c = o.getComponent<VehicleController>(); c && c->enabled() && !truck) truck = c;
-            if (auto* g = o.getComponent<Terrain>(); g && g->enabled() && !terrain) terrain = g;
-        });
-        if (truck != truck_.get() || terrain != terrain_.get()) pilot_.restart();
-        truck_.assign(truck);
-        terrain_.assign(terrain);
-    }
-
-    Runtime& runtime_;
-    Autopilot pilot_;
-    Ref<VehicleController> truck_;
-    Ref<Terrain> terrain_;
-    uint64_t seenMoves_ = 0;
-    bool warned_ = false;
-};
-
 bool runDrive(ScriptDriver& d, const Command& c) {
     DrivingInput& driving = d.runtime().driving();
     driving.setAutopilot({});
     if (c.name == "auto") {
         driving.releaseScript();
-        auto pilot = std::make_shared<AutopilotDriver>(d.runtime());
-        driving.setAutopilot([pilot](float dt) { return pilot->step(dt); });
+        engageAutopilot(d.runtime());
         return true;
     }
     DrivingControls held;
