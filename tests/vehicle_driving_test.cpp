@@ -241,19 +241,25 @@ TEST(TruckDriving, TheSameInputDrivesTheSameWayEveryTime) {
 }
 
 // Level 1's ramps, logs and boulders, from the shipped scene, on the test track's wide ground.
-Json levelOneObstacles() {
-    const Json scene = readJson(scenesDir() + "/GamePlay.json");
-    const Json* levels = findNamed(scene["objects"], "LevelParent");
-    const Json* level = levels ? findNamed((*levels)["children"], "Level01") : nullptr;
-    const Json* obstacles = level ? findNamed((*level)["children"], "Obstacles") : nullptr;
-    return obstacles ? Json::array({*obstacles}) : Json::array();
+// The obstacles a truck meets on a level: two ramps, a log across the road and a boulder beside it.
+Json trackObstacles() {
+    auto shaped = [](const std::string& name, Vec3 at, Vec3 turn, Vec3 size, Json collider) {
+        Json o = box(name, at, turn, size);
+        o["components"] = Json::array({collider});
+        return o;
+    };
+    return Json::array({
+        shaped("Ramp1", {0, 0.2f, 51.25f}, {-12, 0, 0}, {12, 0.6f, 9}, {{"type", "BoxShape"}}),
+        shaped("Log", {0, 0.25f, 103.75f}, {0, 0, 90}, {0.5f, 6.5f, 0.5f},
+               {{"type", "CapsuleShape"}, {"fields", {{"radius", 0.5}, {"height", 1}}}}),
+        shaped("Boulder", {-5.5f, 0.6f, 156.25f}, {}, {2.4f, 2, 2.4f}, {{"type", "SphereShape"}}),
+        shaped("Ramp2", {0, 0.2f, 208.75f}, {-12, 0, 0}, {12, 0.6f, 9}, {{"type", "BoxShape"}}),
+    });
 }
 
 // Whatever the player does, the simulation holds: no NaN, no flinging, nothing through the ground.
-TEST(TruckDriving, TwentyThousandStepsOfRandomInputAndResetsAmongLevelOnesObstaclesKeepTheTruckSane) {
-    const Json obstacles = levelOneObstacles();
-    ASSERT_EQ(obstacles.size(), 1u);
-    TestTrack track(hauler(), 0, obstacles);
+TEST(TruckDriving, TwentyThousandStepsOfRandomInputAndResetsAmongObstaclesKeepTheTruckSane) {
+    TestTrack track(hauler(), 0, trackObstacles());
     VehicleController& truck = track.truck();
     std::mt19937 random(18);
     std::uniform_real_distribution<float> any(-1, 1);

@@ -2,7 +2,9 @@
 // coloured by its surfaces, contour lines every 5 m, the road's centreline, and what stands on it
 // (fail volumes red, the goal green, the start blue, mud and snow volumes, water, logs, rocks, trees).
 //
-//     trailhaul_terrain_map LEVEL OUT.png [--scale N] [--content DIR]
+//     trailhaul_terrain_map LEVEL OUT.png [--scale N] [--content DIR] [--station S]...
+//
+// Each --station prints where that point of the road is, its heading and its grade.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -64,16 +66,18 @@ void forEachObject(SceneObject& o, const std::function<void(SceneObject&)>& fn) 
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: trailhaul_terrain_map LEVEL OUT.png [--scale N] [--content DIR]\n");
+        std::fprintf(stderr, "usage: trailhaul_terrain_map LEVEL OUT.png [--scale N] [--content DIR] [--station S]...\n");
         return 2;
     }
     const int level = std::atoi(argv[1]);
     const std::string out = argv[2];
     std::string content = TRAILHAUL_SOURCE_CONTENT;
     int scale = 3;
+    std::vector<float> stations;
     for (int a = 3; a + 1 < argc; a += 2) {
         if (std::string(argv[a]) == "--content") content = argv[a + 1];
         if (std::string(argv[a]) == "--scale") scale = std::clamp(std::atoi(argv[a + 1]), 1, 8);
+        if (std::string(argv[a]) == "--station") stations.push_back(static_cast<float>(std::atof(argv[a + 1])));
     }
     Log::get().setEcho(false);
     registerAllTypes();
@@ -188,9 +192,30 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "could not write %s\n", out.c_str());
         return 1;
     }
-    std::printf("level %d: %d x %d grid points of %.1f m, heights %.1f to %.1f m, road %.0f m -> %s\n", level, t.columns(),
-                t.rows(), static_cast<double>(t.cellSize), static_cast<double>(t.minHeight()),
-                static_cast<double>(t.maxHeight()), static_cast<double>(t.roadPath().length()), out.c_str());
+    // The road's steepest stretch, over 10 m so that a single sample's kink does not count.
+    float climb = 0, steepest = 0, steepestAt = 0;
+    const RoadPath& road = t.roadPath();
+    for (float s = 0; s + 10 <= road.length(); s += 1) {
+        const float g = std::atan(std::fabs(road.meanGrade(s, s + 10))) * kRadToDeg;
+        if (g > steepest) {
+            steepest = g;
+            steepestAt = s + 5;
+        }
+    }
+    for (size_t i = 1; i < road.samples().size(); ++i)
+        climb += std::max(0.0f, road.samples()[i].position.y - road.samples()[i - 1].position.y);
+    std::printf("level %d: %d x %d grid points of %.1f m, heights %.1f to %.1f m, road %.0f m climbing %.0f m, steepest "
+                "%.1f deg at station %.0f -> %s\n",
+                level, t.columns(), t.rows(), static_cast<double>(t.cellSize), static_cast<double>(t.minHeight()),
+                static_cast<double>(t.maxHeight()), static_cast<double>(road.length()), static_cast<double>(climb),
+                static_cast<double>(steepest), static_cast<double>(steepestAt), out.c_str());
+    for (float s : stations) {
+        const RoadSample r = road.at(s);
+        std::printf("station %.1f: [%.3f, %.3f, %.3f], heading %.1f deg, grade %.1f deg\n", static_cast<double>(s),
+                    static_cast<double>(r.position.x), static_cast<double>(r.position.y), static_cast<double>(r.position.z),
+                    static_cast<double>(std::atan2(r.tangent.x, r.tangent.z) * kRadToDeg),
+                    static_cast<double>(std::atan(r.grade) * kRadToDeg));
+    }
     std::filesystem::remove_all(dir);
     return 0;
 }
