@@ -99,10 +99,12 @@ def build_level(d):
     obstacles = []
     for i, st in enumerate(d.get("logs", []), 1):
         station, across = (st, width - 0.5) if not isinstance(st, list) else (st[0], st[1])
-        obstacles.append({"name": "Log%d" % i, "rotation": [0, 0, 90], "scale": [0.5, across, 0.5],
-                          "components": [placed(terrain_path, station, height=0.12, yaw=0),
-                                         {"type": "CapsuleShape", "fields": {"radius": 0.5, "height": 1}},
-                                         {"type": "MeshRenderer", "fields": {"shape": "Cylinder", "color": LOG_COLOUR}}]})
+        # The placement turns its object to face along the road, so the trunk lies across it as a child.
+        obstacles.append({"name": "Log%d" % i,
+                          "components": [placed(terrain_path, station, height=0.12)],
+                          "children": [{"name": "Trunk", "rotation": [0, 0, 90], "scale": [0.5, across, 0.5],
+                                        "components": [{"type": "CapsuleShape", "fields": {"radius": 0.5, "height": 1}},
+                                                       {"type": "MeshRenderer", "fields": {"shape": "Cylinder", "color": LOG_COLOUR}}]}]})
     for i, (station, offset, size) in enumerate(d.get("rocks", []), 1):
         obstacles.append({"name": "Rock%d" % i, "scale": [size, size * 0.7, size],
                           "components": [placed(terrain_path, station, offset, height=-size * 0.15),
