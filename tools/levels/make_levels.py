@@ -97,12 +97,23 @@ def build_level(d):
 
     # ----- obstacles -----
     obstacles = []
+
+    def roughness_at(station):
+        rough = road.get("roughness", 0)
+        for s in terrain["stretches"]:
+            if s["from"] <= station <= s["to"] and s.get("roughness", -1) >= 0:
+                rough = s["roughness"]
+        return rough
+
     for i, st in enumerate(d.get("logs", []), 1):
         station, across = (st, width - 0.5) if not isinstance(st, list) else (st[0], st[1])
-        obstacles.append({"name": "Log%d" % i, "rotation": [0, 0, 90], "scale": [0.5, across, 0.5],
-                          "components": [placed(terrain_path, station, height=0.12, yaw=0),
-                                         {"type": "CapsuleShape", "fields": {"radius": 0.5, "height": 1}},
-                                         {"type": "MeshRenderer", "fields": {"shape": "Cylinder", "color": LOG_COLOUR}}]})
+        # The placement turns its object to face along the road, so the trunk lies across it as a child.
+        # On a rutted road it sinks by the ruts' depth, so it never bridges a rut as a step too high to climb.
+        obstacles.append({"name": "Log%d" % i,
+                          "components": [placed(terrain_path, station, height=0.12 - roughness_at(station))],
+                          "children": [{"name": "Trunk", "rotation": [0, 0, 90], "scale": [0.5, across, 0.5],
+                                        "components": [{"type": "CapsuleShape", "fields": {"radius": 0.5, "height": 1}},
+                                                       {"type": "MeshRenderer", "fields": {"shape": "Cylinder", "color": LOG_COLOUR}}]}]})
     for i, (station, offset, size) in enumerate(d.get("rocks", []), 1):
         obstacles.append({"name": "Rock%d" % i, "scale": [size, size * 0.7, size],
                           "components": [placed(terrain_path, station, offset, height=-size * 0.15),
