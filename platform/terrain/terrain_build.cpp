@@ -227,10 +227,14 @@ void buildTerrainGrid(const Terrain& t, const RoadPath& road, TerrainGrid& out) 
             const RoadSample& s = samples[n];
             const SampleLook& look = looks[n];
             const Vec3 rel = p - s.position;
-            const float along = std::clamp(rel.x * s.tangent.x + rel.z * s.tangent.z, -road.spacing(), road.spacing());
+            const float ahead = rel.x * s.tangent.x + rel.z * s.tangent.z;
+            const float along = std::clamp(ahead, -road.spacing(), road.spacing());
             const float d = rel.x * s.right.x + rel.z * s.right.z;
             const float roadY = s.position.y + s.grade * along;
-            const float beyond = std::max(0.0f, std::fabs(d) - look.halfWidth);
+            // Past either end of the road the land is measured from the end, so the road stops there.
+            const float past = n == 0 ? std::max(0.0f, -ahead) : n + 1 == samples.size() ? std::max(0.0f, ahead) : 0.0f;
+            const float across = past > 0 ? std::hypot(d, past) : std::fabs(d);
+            const float beyond = std::max(0.0f, across - look.halfWidth);
 
             float surface = roadY + look.bankSlope * std::clamp(d, -look.halfWidth, look.halfWidth);
             if (look.roughness > 0 && beyond < shoulder) surface += look.roughness * fractalNoise(ruts, p.x, p.z, kRutWavelength);
