@@ -38,12 +38,12 @@ std::vector<Vec3> course(std::initializer_list<Leg> legs) {
     for (const Leg& leg : legs) {
         const int steps = std::max(1, static_cast<int>(std::ceil(leg.length / 4)));
         const float step = leg.length / static_cast<float>(steps);
-        const float turn = leg.turn * kDegToRad / static_cast<float>(steps);
+        const Quat halfTurn = Quat::angleAxis(leg.turn / static_cast<float>(steps) / 2, {0, 1, 0});
         for (int i = 0; i < steps; ++i) {
             // Along the chord of each bit of arc, turning half before and half after.
-            heading = Quat::angleAxis(turn * 0.5f * kRadToDeg, {0, 1, 0}) * heading;
+            heading = halfTurn * heading;
             at += heading * step;
-            heading = Quat::angleAxis(turn * 0.5f * kRadToDeg, {0, 1, 0}) * heading;
+            heading = halfTurn * heading;
             points.push_back(at);
         }
     }
@@ -88,7 +88,8 @@ struct Drive {
 };
 
 // The truck as the game drives it, on wide flat ground with `extra` objects: the autopilot's controls
-// go through the driving input. `prepare` tells the autopilot more of the road.
+// go through the driving input. `prepare` may tell the autopilot more of the road, or move the truck,
+// before the first step.
 Drive driveAlong(const Json& truck, const RoadPath& road, float seconds, const Json& extra = Json::array(),
                  const std::function<void(th::Autopilot&, TestTrack&)>& prepare = {}) {
     Json objects = extra;
@@ -169,7 +170,7 @@ TEST_F(Autopilot, EveryTruckDrivesAnSBendAndSwitchbacksWithinTheRoad) {
     };
     const Course courses[] = {
         {"S-bend", course({{40, 0}, {50, 90}, {50, -90}, {40, -30}, {60, 45}, {60, 0}}), 30},
-        // Two hairpins 20 m apart: the legs run side by side, so the station must not jump between them.
+        // Two hairpins of 10 m radius: the legs run side by side 20 m apart, and the station follows its own.
         {"switchbacks", course({{40, 0}, {31.4f, -180}, {50, 0}, {31.4f, 180}, {50, 0}}), 18},
     };
     const float halfRoad = 4;  // an 8 m road
@@ -271,6 +272,22 @@ TEST_F(Autopilot, AWallAcrossTheRoadIsTriedAgainAfterBackingUpThenReset) {
     EXPECT_TRUE(reset);
     EXPECT_EQ(d.backUps, backUps);
     EXPECT_GE(d.resets, 1);
+}
+
+// Dropped on its roof beside the road: it presses reset once, and drives the road from there.
+TEST_F(Autopilot, OnItsRoofItPressesResetThenDrivesOn) {
+    const RoadPath road = roadThrough(course({{40, 0}, {40, 90}, {40, 0}}));
+    const Drive d = driveAlong(shippedTrucks().at(0), road, 60, Json::array(), [](th::Autopilot&, TestTrack& t) {
+        t.object().setRotation(Quat::euler({0, 30, 170}));
+        t.object().setPosition({3, 3, 5});
+    });
+    EXPECT_EQ(d.resets, 1);
+    EXPECT_TRUE(d.arrived);
+    float resetAt = -1;
+    for (size_t i = 0; i < d.steps.size() && resetAt < 0; ++i)
+        if (d.steps[i].controls.reset) resetAt = static_cast<float>(i) * 0.02f;
+    EXPECT_GT(resetAt, 1) << "it waits to see the truck is not righting itself";
+    EXPECT_LT(resetAt, 4);
 }
 
 // ----- `drive auto` in a script -----

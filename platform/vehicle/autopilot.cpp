@@ -50,6 +50,8 @@ void Autopilot::restart() {
     *this = std::move(fresh);
 }
 
+float Autopilot::widthOfRoad(float station) const { return widthAt ? widthAt(station) : roadWidth; }
+
 // The truck's wheelbase and rear axle from where its wheels are mounted: the steered wheels are the
 // front axle, the others the rear.
 Autopilot::TruckShape Autopilot::shapeOf(const VehicleController& truck) const {
@@ -153,7 +155,7 @@ Autopilot::Plan Autopilot::plan(const RoadPath& road, const VehicleController& t
         const float bend = std::fabs(r.curvature);
         if (bend > 1e-4f) here = std::min(here, std::sqrt(tuning.lateralGrip * kG * g / bend));
         if (r.grade < 0) here = std::min(here, lerp(top, descent, -r.grade / tuning.steepDescent));
-        const float width = widthAt ? widthAt(r.station) : roadWidth;
+        const float width = widthOfRoad(r.station);
         here = std::min(here, top * lerp(tuning.ledgeShare, 1.0f, (width - tuning.ledgeWidth) / (8 - tuning.ledgeWidth)));
         here = std::max(here, tuning.minSpeed / kKmh);
         // Braking gets less done downhill and on a slippery road.
@@ -210,6 +212,8 @@ DrivingControls Autopilot::askReset() {
     noHeadway_ = 0;
     tippedTimer_ = 0;
     mark_ = station_;
+    // Gently on from here until past where it came to grief.
+    stuckAt_ = std::max(stuckAt_, furthest_);
     careful_ = true;
     throttle_ = brake_ = throttleTrim_ = 0;
     DrivingControls c;
@@ -247,7 +251,7 @@ DrivingControls Autopilot::drive(const RoadPath& road, const VehicleController& 
     // Off the line or facing the wrong way: slow, so full lock brings it back.
     const Vec3 heading = flat(truck.object().forward());
     const float headingError = std::acos(std::clamp(dot(heading, here.tangent), -1.0f, 1.0f));
-    const float half = (widthAt ? widthAt(station_) : roadWidth) / 2;
+    const float half = widthOfRoad(station_) / 2;
     p.speed = std::min(p.speed, lerp(p.speed, crawl * 1.5f, (std::fabs(offset_) - half) / half));
     p.speed = std::min(p.speed, lerp(p.speed, crawl * 1.5f, (headingError - 30 * kDegToRad) / (30 * kDegToRad)));
     targetKmh_ = p.speed * kKmh;
@@ -296,7 +300,7 @@ DrivingControls Autopilot::update(const RoadPath& road, const VehicleController&
     const float grip = gripUnderfoot(truck, dt);
 
     // Lost: on its side or roof, or far from the road. Judged again only once a reset has settled.
-    const float lostAt = roadWidth / 2 + tuning.farOffRoad;
+    const float lostAt = widthOfRoad(station_) / 2 + tuning.farOffRoad;
     if (std::fabs(offset_) < lostAt / 2) lostReset_ = false;
     if (settle_ > 0) {
         settle_ -= dt;

@@ -5,11 +5,12 @@
 //
 // Steering: pure pursuit of a point on the centreline ahead, further ahead the faster the truck goes,
 // turned into the wheel angle the truck's own lock gives at that speed. Speed: the slowest of what the
-// bends ahead allow (a lateral-acceleration limit, lower on a slippery surface, reached by braking
-// early enough), what the slope allows (slower downhill) and what the surface allows; throttle and brake
-// hold it. When the truck makes no headway while it asks for throttle it backs up a few metres with the
-// steering turned the other way and tries again; after repeated tries, or with the truck on its side or
-// far from the road, it presses reset. Past the road's end it brakes to a halt and holds the handbrake.
+// bends ahead allow (a lateral-acceleration limit, lower on a slippery surface), what the slope allows
+// (slower downhill), what the surface allows and what the road's width allows, each reached by braking
+// early enough; throttle and brake hold it, the brake following the braking curve. When the truck makes
+// no headway while it asks for throttle it backs up a few metres with the steering turned the other way
+// and tries again at a crawl; after repeated tries, or with the truck on its side or far from the road,
+// it presses reset. Past the road's end it brakes to a halt and holds the handbrake.
 //
 // Its station along the road is followed from step to step, so a road that doubles back on itself
 // (switchbacks) never makes it jump to the other leg.
@@ -39,7 +40,7 @@ struct AutopilotTuning {
     float descentSpeed = 20;     // km/h
     float endSpeed = 8;          // km/h it rolls past the road's end at before braking to a halt
     float ledgeWidth = 5;        // m of road at which it keeps to ledgeShare of its cruising speed
-    float ledgeShare = 0.55f;
+    float ledgeShare = 0.55f;    // (more and more of it up to an 8 m road)
     // Throttle and brake.
     float throttleGain = 0.45f;  // throttle per m/s below the target speed
     float brakeGain = 1.0f;      // m/s² of braking per m/s above the target speed
@@ -88,6 +89,7 @@ private:
         float rearAxle = -1.5f;  // m along the truck from its origin
     };
 
+    float widthOfRoad(float station) const;
     TruckShape shapeOf(const VehicleController& truck) const;
     float lockAt(const VehicleController& truck, float ms, float wheelbase) const;
     float pursuitSteer(const RoadPath& road, const VehicleController& truck, const TruckShape& shape, float ms) const;
