@@ -9,12 +9,14 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/script_driver.h"
 #include "platform/core/log.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene_files/scene_file.h"
 #include "platform/terrain/road_path.h"
 #include "platform/vehicle/autopilot.h"
@@ -202,8 +204,8 @@ TEST_F(Autopilot, EveryTruckDrivesAnSBendAndSwitchbacksWithinTheRoad) {
 }
 
 // Slower where the road asks for it, and slow already on arriving there: a steep descent (on the
-// brakes), and a snow drift and a ledge the level tells it of.
-TEST_F(Autopilot, ItSlowsBeforeASteepDescentASnowDriftAndALedge) {
+// brakes), and a snow drift, a ledge and a log across the road the level tells it of.
+TEST_F(Autopilot, ItSlowsBeforeASteepDescentASnowDriftALedgeAndALog) {
     // 40 m of deck 20 m up, then 15 degrees down to the ground, then flat.
     const float drop = 20, slope = 15 * kDegToRad, ramp = drop / std::sin(slope);
     const float foot = 40 + drop / std::tan(slope);
@@ -211,6 +213,8 @@ TEST_F(Autopilot, ItSlowsBeforeASteepDescentASnowDriftAndALedge) {
     const Vec3 rampMiddle = Vec3{0, drop / 2, (40 + foot) / 2} - pitch * Vec3{0, 1, 0};
     const Json hill = Json::array({box("Deck", {0, drop / 2, 19}, {}, {20, drop, 42}),
                                    box("Ramp", rampMiddle, {15, 0, 0}, {20, 2, ramp})});
+    Json log = Json::array({box("Log", {0, 0.12f, 255}, {0, 0, 90}, {0.5f, 7.5f, 0.5f})});
+    log[0]["components"] = Json::array({{{"type", "CapsuleShape"}, {"fields", {{"radius", 0.5}, {"height", 1}}}}});
     struct Case {
         const char* name;
         std::vector<Vec3> points;
@@ -218,17 +222,26 @@ TEST_F(Autopilot, ItSlowsBeforeASteepDescentASnowDriftAndALedge) {
         std::function<void(th::Autopilot&, TestTrack&)> prepare;
         float from, to;   // the stretch
         float limit;      // km/h it keeps below there
-        bool brakes;      // on the brakes there
+        std::optional<bool> brakes;  // on the brakes there, or not (it slowed before)
     };
     const Case cases[] = {
         {"descent", {{0, drop, 0}, {0, drop, 40}, {0, 0, foot}, {0, 0, foot + 80}}, hill,
          [&](th::Autopilot&, TestTrack& t) { t.object().setPosition({0, drop + 0.05f, 0}); }, 40, foot - 40, 30, true},
-        {"snow", course({{100, 0}, {60, 0}, {60, 0}}), Json::array(),
-         [](th::Autopilot& a, TestTrack&) { a.surfaceAt = [](Vec3 p) { return p.z > 100 && p.z < 160 ? SurfaceKind::Snow : SurfaceKind::Dry; }; },
-         97, 160, 31, false},
-        {"ledge", course({{100, 0}, {60, 0}, {60, 0}}), Json::array(),
-         [](th::Autopilot& a, TestTrack&) { a.widthAt = [](float s) { return s > 100 && s < 160 ? 5.0f : 8.0f; }; },
-         97, 160, 45, false},
+        {"snow", course({{150, 0}, {60, 0}, {60, 0}}), Json::array(),
+         [](th::Autopilot& a, TestTrack&) { a.surfaceAt = [](Vec3 p) { return p.z > 150 && p.z < 210 ? SurfaceKind::Snow : SurfaceKind::Dry; }; },
+         147, 210, 35, false},
+        {"ledge", course({{150, 0}, {60, 0}, {60, 0}}), Json::array(),
+         [](th::Autopilot& a, TestTrack&) { a.widthAt = [](float s) { return s > 150 && s < 210 ? 5.0f : 8.0f; }; },
+         147, 210, 50, false},
+        // Seen by looking down at the road, as the game's driver does.
+        {"log", course({{250, 0}, {60, 0}}), log,
+         [](th::Autopilot& a, TestTrack& t) {
+             a.groundAt = [&t](Vec3 p) {
+                 RaycastHit hit;
+                 return t.runtime().scene().physics->raycast(p + Vec3{0, 3, 0}, {0, -1, 0}, 5, hit) ? hit.point.y : std::nanf("");
+             };
+         },
+         245, 256, 45, std::nullopt},
     };
     for (const Case& c : cases) {
         const RoadPath road = roadThrough(c.points);
@@ -238,7 +251,9 @@ TEST_F(Autopilot, ItSlowsBeforeASteepDescentASnowDriftAndALedge) {
         EXPECT_GT(d.fastestBetween(0, c.from - 20), c.limit) << c.name << ": it goes faster elsewhere";
         bool braked = false;
         for (const Step& s : d.steps) braked = braked || (s.station > c.from && s.station < c.to && s.controls.brake > 0.2f);
-        EXPECT_EQ(braked, c.brakes) << c.name;
+        if (c.brakes) {
+            EXPECT_EQ(braked, *c.brakes) << c.name;
+        }
     }
 }
 

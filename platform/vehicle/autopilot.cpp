@@ -23,6 +23,11 @@ constexpr float kStandingMs = 1.2f;   // below this the brake is let go, or held
 constexpr float kMinDeceleration = 0.5f;  // m/s² it counts on braking with, whatever the road
 constexpr float kTruckReach = 3;      // m ahead of the truck's middle its front tyres reach
 constexpr float kReaction = 0.3f;     // s before the steering and the brakes answer
+constexpr float kOwnReach = 8;        // m ahead beyond which a look at the road cannot meet the truck itself
+constexpr float kTrack = 1.1f;        // m either side of the centreline the wheels run
+constexpr float kObstacleStep = 0.25f;  // m between looks along the road, under a log's width
+constexpr float kBackUpLook = 6;      // m behind the rear axle the point it backs up toward lies
+constexpr float kBackUpStall = 1.5f;  // s backing up without getting anywhere before it tries forward again
 constexpr float kCoastDeceleration = 0.4f;  // m/s² the engine and the air slow it by: less needs no brake
 
 Vec3 flat(Vec3 v) { return normalized(Vec3{v.x, 0, v.z}); }
@@ -32,11 +37,37 @@ float flatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 bool fitted(const Ref<SceneObject>& part) { return part && part->activeInHierarchy(); }
 Tyres tyresOf(const VehicleController& truck) { return {fitted(truck.mudTyres), fitted(truck.snowChains)}; }
 
-// Where the road continues at a station, straight on past its end.
+// Where a wheel sits on the truck, in the truck's frame: as mounted, or, before the truck's first step,
+// where its object stands.
+Vec3 mountOf(const VehicleController& truck, const VehicleWheel& w) {
+    if (w.mounted) return w.mountPosition;
+    const SceneObject& body = truck.object();
+    return body.rotation().inverse() * (w.object().position() - body.position());
+}
+
+// g of cornering the truck takes: what its steering allows at speed, or less if it tips first (half its
+// track over the height of its centre of mass).
+float corneringOf(const VehicleController& truck) {
+    float halfTrack = 0;
+    for (const Ref<VehicleWheel>& w : truck.wheels)
+        if (w) halfTrack = std::max(halfTrack, std::fabs(mountOf(truck, *w).x));
+    const RigidBody* body = truck.getComponent<RigidBody>();
+    const float height = body ? body->centerOfMass.y : 0;
+    const float tips = height > 0.1f && halfTrack > 0 ? halfTrack / height : 10.0f;
+    return std::min(truck.corneringLimit, tips);
+}
+
+// m/s² the truck slows by on full brake.
+float stoppingOf(const VehicleController& truck) {
+    const RigidBody* body = truck.getComponent<RigidBody>();
+    return std::max(1.0f, truck.brakeForce / std::max(1.0f, body ? body->mass : 1.0f));
+}
+
+// Where the road runs at a station, straight on past either end.
 Vec3 roadPoint(const RoadPath& road, float station) {
-    if (station <= road.length()) return road.at(station).position;
-    const RoadSample end = road.at(road.length());
-    return end.position + end.tangent * (station - road.length());
+    const float on = std::clamp(station, 0.0f, road.length());
+    const RoadSample r = road.at(on);
+    return r.position + r.tangent * (station - on);
 }
 
 }  // namespace
@@ -47,6 +78,7 @@ void Autopilot::restart() {
     fresh.roadWidth = roadWidth;
     fresh.widthAt = std::move(widthAt);
     fresh.surfaceAt = std::move(surfaceAt);
+    fresh.groundAt = std::move(groundAt);
     *this = std::move(fresh);
 }
 
@@ -55,14 +87,12 @@ float Autopilot::widthOfRoad(float station) const { return widthAt ? widthAt(sta
 // The truck's wheelbase and rear axle from where its wheels are mounted: the steered wheels are the
 // front axle, the others the rear.
 Autopilot::TruckShape Autopilot::shapeOf(const VehicleController& truck) const {
-    const SceneObject& body = truck.object();
     float front = 0, rear = 0, most = -1e9f, least = 1e9f;
     int fronts = 0, rears = 0;
     for (const Ref<VehicleWheel>& ref : truck.wheels) {
         if (!ref) continue;
         const VehicleWheel& w = *ref;
-        const float z = w.mounted ? w.mountPosition.z
-                                  : (body.rotation().inverse() * (w.object().position() - body.position())).z;
+        const float z = mountOf(truck, w).z;
         most = std::max(most, z);
         least = std::min(least, z);
         if (w.steered) front += z, ++fronts;
@@ -117,12 +147,37 @@ float Autopilot::gripUnderfoot(const VehicleController& truck, float dt) {
     return grip_;
 }
 
-// How fast the truck may go now: slow enough to take every bend, descent, slippery patch and ledge
-// ahead after braking for it, and to reach the road's end at endSpeed; and how hard it must brake now
-// to keep to that.
-Autopilot::Plan Autopilot::plan(const RoadPath& road, const VehicleController& truck, float ms, float grip) const {
+// How far what lies on the road at a sample stands proud of it, looked at once per sample: across the
+// truck's track, at a few points along the metre after it, so a log is not missed between samples.
+// Only well ahead of the truck, which would otherwise find itself.
+float Autopilot::obstacleAt(const RoadPath& road, size_t sample, float ahead) {
+    if (!groundAt) return 0;
+    if (proudOf_ != &road || proud_.size() != road.samples().size()) {
+        proud_.assign(road.samples().size(), std::nanf(""));
+        proudOf_ = &road;
+    }
+    float& proud = proud_[sample];
+    if (!std::isnan(proud)) return proud;
+    if (ahead < kOwnReach) return 0;
+    proud = 0;
+    const RoadSample& r = road.samples()[sample];
+    for (float along = 0; along < road.spacing(); along += kObstacleStep)
+        for (float across : {-kTrack, 0.0f, kTrack}) {
+            const Vec3 at = r.position + r.tangent * along + r.right * across;
+            const float height = groundAt(at);
+            if (!std::isnan(height)) proud = std::max(proud, height - at.y);
+        }
+    return proud;
+}
+
+// How fast the truck may go now: slow enough to take every bend, descent, slippery patch, ledge and
+// log ahead after braking for it, and to reach the road's end at endSpeed; and how hard it must brake
+// now to keep to that.
+Autopilot::Plan Autopilot::plan(const RoadPath& road, const VehicleController& truck, float ms, float grip) {
     const Tyres tyres = tyresOf(truck);
     const float top = std::min(tuning.cruiseSpeed, truck.maxSpeed * 0.92f) / kKmh;
+    const float lateral = tuning.corneringShare * corneringOf(truck) * kG;
+    const float braking = tuning.brakingShare * stoppingOf(truck);
     const float descent = tuning.descentSpeed / kKmh;
     const std::vector<RoadSample>& samples = road.samples();
     const float spacing = road.spacing();
@@ -153,15 +208,16 @@ Autopilot::Plan Autopilot::plan(const RoadPath& road, const VehicleController& t
 
         float here = top * std::min(1.0f, g);
         const float bend = std::fabs(r.curvature);
-        if (bend > 1e-4f) here = std::min(here, std::sqrt(tuning.lateralGrip * kG * g / bend));
+        if (bend > 1e-4f) here = std::min(here, std::sqrt(lateral * g / bend));
         if (r.grade < 0) here = std::min(here, lerp(top, descent, -r.grade / tuning.steepDescent));
         const float width = widthOfRoad(r.station);
         here = std::min(here, top * lerp(tuning.ledgeShare, 1.0f, (width - tuning.ledgeWidth) / (8 - tuning.ledgeWidth)));
+        if (obstacleAt(road, i, ahead) > tuning.obstacleHeight) here = std::min(here, tuning.obstacleSpeed / kKmh);
         here = std::max(here, tuning.minSpeed / kKmh);
         // Braking gets less done downhill and on a slippery road.
-        keep(here, ahead, std::max(kMinDeceleration, tuning.braking * std::sqrt(std::min(1.0f, slippiest)) + kG * steepest));
+        keep(here, ahead, std::max(kMinDeceleration, braking * std::sqrt(std::min(1.0f, slippiest)) + kG * steepest));
     }
-    keep(tuning.endSpeed / kKmh, road.length() - station_ + lead - 3, tuning.braking);
+    keep(tuning.endSpeed / kKmh, road.length() - station_ + lead - 3, braking);
     return p;
 }
 
@@ -171,8 +227,7 @@ Autopilot::Plan Autopilot::plan(const RoadPath& road, const VehicleController& t
 // Neither pedal jumps.
 void Autopilot::holdSpeed(DrivingControls& c, const VehicleController& truck, float ms, const Plan& p, float grade,
                           float grip, float dt) {
-    const RigidBody* body = truck.getComponent<RigidBody>();
-    const float stopping = std::max(1.0f, truck.brakeForce / std::max(1.0f, body ? body->mass : 1.0f));  // m/s², full brake
+    const float stopping = stoppingOf(truck);
     const float over = ms - p.speed;
     float throttle = 0, brake = 0;
     // On the braking curve (the plan's speed is where braking must start), or over the speed.
@@ -212,23 +267,29 @@ DrivingControls Autopilot::askReset() {
     noHeadway_ = 0;
     tippedTimer_ = 0;
     mark_ = station_;
-    // Gently on from here until past where it came to grief.
-    stuckAt_ = std::max(stuckAt_, furthest_);
-    careful_ = true;
     throttle_ = brake_ = throttleTrim_ = 0;
     DrivingControls c;
     c.reset = true;
     return c;
 }
 
-// Back the way it came a few metres, the steering turned the other way, so the nose swings toward
-// where the road goes.
+// Back the way it came a few metres, along the road: pure pursuit of a point on the centreline behind,
+// from the rear axle, which leads. Going backward the steering works the other way round, so the nose
+// swings toward where the road goes and the truck comes back onto its line, run-up in hand.
 DrivingControls Autopilot::backUp(const RoadPath& road, const VehicleController& truck, const TruckShape& shape,
-                                  float ms, float dt) {
+                                  float dt) {
     backUpTimer_ += dt;
     DrivingControls c;
     c.throttle = -tuning.backUpThrottle;
-    c.steer = -std::clamp(pursuitSteer(road, truck, shape, ms), -1.0f, 1.0f);
+    const SceneObject& body = truck.object();
+    const Vec3 heading = flat(body.forward());
+    const Vec3 rear = body.position() + heading * shape.rearAxle;
+    const Vec3 to = roadPoint(road, station_ + shape.rearAxle - kBackUpLook) - rear;
+    const float behind = -dot(to, heading), side = dot(to, rightOf(heading));
+    if (behind > 0.1f) {
+        const float angle = std::atan(shape.wheelbase * 2 * side / (behind * behind + side * side));
+        c.steer = std::clamp(angle / lockAt(truck, truck.speed() / kKmh, shape.wheelbase), -1.0f, 1.0f);
+    }
     return c;
 }
 
@@ -242,8 +303,6 @@ DrivingControls Autopilot::drive(const RoadPath& road, const VehicleController& 
 
     // Caps for now, with no distance to brake in.
     const float crawl = tuning.minSpeed / kKmh;
-    if (careful_ && station_ > stuckAt_ + kSamePlace) careful_ = false;
-    if (careful_) p.speed = std::min(p.speed, tuning.retrySpeed / kKmh);
     // On full lock it gains no speed, and with more asked of the lock than it has, it slows to a crawl,
     // where the lock is widest.
     if (std::fabs(steer) > 0.95f) p.speed = std::min(p.speed, std::max(ms, crawl));
@@ -271,7 +330,6 @@ DrivingControls Autopilot::drive(const RoadPath& road, const VehicleController& 
     noHeadway_ = 0;
     tries_ = furthest_ < stuckAt_ + kSamePlace ? tries_ + 1 : 1;
     stuckAt_ = furthest_;
-    careful_ = true;
     if (tries_ >= tuning.triesBeforeReset) {
         tries_ = 0;
         return askReset();
@@ -280,7 +338,7 @@ DrivingControls Autopilot::drive(const RoadPath& road, const VehicleController& 
     backUpFrom_ = truck.object().position();
     backUpTimer_ = 0;
     ++backUps_;
-    return backUp(road, truck, shape, ms, dt);
+    return backUp(road, truck, shape, dt);
 }
 
 DrivingControls Autopilot::update(const RoadPath& road, const VehicleController& truck, float dt) {
@@ -326,8 +384,11 @@ DrivingControls Autopilot::update(const RoadPath& road, const VehicleController&
     }
 
     if (phase_ == Phase::BackingUp) {
-        const bool far = flatDistance(position, backUpFrom_) >= tuning.backUpDistance;
-        if (!far && backUpTimer_ < tuning.backUpTime) return backUp(road, truck, shape, ms, dt);
+        const float backed = flatDistance(position, backUpFrom_);
+        // Far enough, or going nowhere backward either: try again (rocking it loose, at worst).
+        const bool done = backed >= tuning.backUpDistance || backUpTimer_ >= tuning.backUpTime ||
+                          (backUpTimer_ >= kBackUpStall && backed < 0.5f);
+        if (!done) return backUp(road, truck, shape, dt);
         // Try again from here.
         phase_ = Phase::Driving;
         mark_ = station_;

@@ -6,16 +6,18 @@
 // Steering: pure pursuit of a point on the centreline ahead, further ahead the faster the truck goes,
 // turned into the wheel angle the truck's own lock gives at that speed. Speed: the slowest of what the
 // bends ahead allow (a lateral-acceleration limit, lower on a slippery surface), what the slope allows
-// (slower downhill), what the surface allows and what the road's width allows, each reached by braking
-// early enough; throttle and brake hold it, the brake following the braking curve. When the truck makes
-// no headway while it asks for throttle it backs up a few metres with the steering turned the other way
-// and tries again at a crawl; after repeated tries, or with the truck on its side or far from the road,
-// it presses reset. Past the road's end it brakes to a halt and holds the handbrake.
+// (slower downhill), what the surface, the road's width and what lies on the road allow, each reached
+// by braking early enough; throttle and brake hold it, the brake following the braking curve. When the
+// truck makes no headway while it asks for throttle it backs up a few metres along the road (the
+// steering turned the other way, as it is going backward) and tries again; after repeated tries, or
+// with the truck on its side or far from the road, it presses reset. Past the road's end it brakes to
+// a halt and holds the handbrake.
 //
 // Its station along the road is followed from step to step, so a road that doubles back on itself
 // (switchbacks) never makes it jump to the other leg.
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/input/driving_input.h"
@@ -32,30 +34,31 @@ struct AutopilotTuning {
     float minLookahead = 5;      // m: a little more than a truck's wheelbase
     float maxLookahead = 20;     // m
     // Speed.
-    float cruiseSpeed = 75;      // km/h on a straight, dry, level road (the truck's own top speed caps it)
+    float cruiseSpeed = 90;      // km/h on a straight, dry, level road (the truck's own top speed caps it)
     float minSpeed = 8;          // km/h it never plans below, short of the road's end
-    float lateralGrip = 0.38f;   // g of cornering it allows on dry ground, times the surface's grip
-    float braking = 3.0f;        // m/s² it plans to brake with on dry ground
+    float corneringShare = 0.76f;  // of the cornering the truck takes, on dry ground (times the surface's grip)
+    float brakingShare = 0.68f;    // of the truck's full-brake deceleration it plans with, on dry ground
     float steepDescent = 0.30f;  // grade (rise per metre) at which a descent is taken at descentSpeed
     float descentSpeed = 20;     // km/h
     float endSpeed = 8;          // km/h it rolls past the road's end at before braking to a halt
     float ledgeWidth = 5;        // m of road at which it keeps to ledgeShare of its cruising speed
     float ledgeShare = 0.55f;    // (more and more of it up to an 8 m road)
+    float obstacleSpeed = 40;    // km/h over a log or a rock on the road
+    float obstacleHeight = 0.28f;  // m proud of the road that counts as an obstacle (a log stands 0.37)
     // Throttle and brake.
     float throttleGain = 0.45f;  // throttle per m/s below the target speed
     float brakeGain = 1.0f;      // m/s² of braking per m/s above the target speed
     float brakeMargin = 0.3f;    // m/s over the target it coasts through before braking
     // Recovery.
     float stuckTime = 2.5f;      // s without headway while asking for throttle
-    float backUpDistance = 4;    // m
+    float backUpDistance = 8;    // m: enough run-up to climb a log at the next try
     float backUpThrottle = 0.5f;
-    float backUpTime = 4;        // s at most
+    float backUpTime = 5;        // s at most
     int32_t triesBeforeReset = 3;  // stuck this many times in one place: reset
     float farOffRoad = 12;       // m beyond the road's edge that counts as lost
     float tippedUp = 0.5f;       // the truck's up axis below this height counts as on its side
     float tippedTime = 1.5f;     // s on its side, or with no wheel down at a crawl, before a reset
     float resetSettle = 2;       // s after a reset before it judges the truck again
-    float retrySpeed = 12;       // km/h it tries again at, until past where it got stuck
 };
 
 class Autopilot {
@@ -69,6 +72,10 @@ public:
     float roadWidth = 8;  // m
     std::function<float(float station)> widthAt;
     std::function<SurfaceKind(Vec3 point)> surfaceAt;
+    // The height of whatever the truck would drive on at a point of the road, the ground or a log or a
+    // rock lying there (NaN for nothing): it slows for what stands proud of the road, as a player who
+    // sees a log across it does.
+    std::function<float(Vec3 point)> groundAt;
 
     // The controls for the next physics step of `dt` seconds. An empty road gives no controls at all.
     DrivingControls update(const RoadPath& road, const VehicleController& truck, float dt);
@@ -98,17 +105,20 @@ private:
         float speed;    // m/s
         float braking;  // m/s² it must slow by now to keep to the plan
     };
-    Plan plan(const RoadPath& road, const VehicleController& truck, float ms, float grip) const;
+    Plan plan(const RoadPath& road, const VehicleController& truck, float ms, float grip);
+    float obstacleAt(const RoadPath& road, size_t sample, float ahead);
     void holdSpeed(DrivingControls& c, const VehicleController& truck, float ms, const Plan& p, float grade, float grip,
                    float dt);
     bool tipped(const VehicleController& truck, float ms, float dt);
-    DrivingControls backUp(const RoadPath& road, const VehicleController& truck, const TruckShape& shape, float ms,
-                           float dt);
+    DrivingControls backUp(const RoadPath& road, const VehicleController& truck, const TruckShape& shape, float dt);
     DrivingControls askReset();
     DrivingControls drive(const RoadPath& road, const VehicleController& truck, const TruckShape& shape, float ms,
                           float grip, float dt);
 
     bool started_ = false;
+    // How far what lies on the road stands proud of it, by sample, looked at once (NaN: not yet).
+    std::vector<float> proud_;
+    const RoadPath* proudOf_ = nullptr;
     Phase phase_ = Phase::Driving;
     float station_ = 0;
     float offset_ = 0;
@@ -122,7 +132,6 @@ private:
     float noHeadway_ = 0;    // s asking for throttle without headway
     float stuckAt_ = -1e9f;  // where it last got stuck
     int32_t tries_ = 0;      // times stuck at about that place
-    bool careful_ = false;   // trying again: at a crawl until past where it got stuck
     // Backing up.
     Vec3 backUpFrom_{};
     float backUpTimer_ = 0;
