@@ -305,6 +305,29 @@ TEST_F(Autopilot, OnItsRoofItPressesResetThenDrivesOn) {
     EXPECT_LT(resetAt, 4);
 }
 
+// Facing back along an 8 m road, too narrow to turn in one sweep: it turns round in forward and
+// backward legs without leaving the road, then drives it.
+TEST_F(Autopilot, FacingTheWrongWayItTurnsRoundOnTheRoad) {
+    const RoadPath road = roadThrough(course({{20, 0}, {80, 0}}));
+    const Drive d = driveAlong(shippedTrucks().at(0), road, 90, Json::array(), [](th::Autopilot&, TestTrack& t) {
+        t.object().setPosition({0, 0.05f, 20});
+        t.object().setRotation(Quat::euler({0, 180, 0}));
+    });
+    EXPECT_TRUE(d.arrived);
+    int legs = 0;
+    float worst = 0;
+    for (size_t i = 0; i < d.steps.size(); ++i) {
+        const Step& s = d.steps[i];
+        if (s.phase != th::Autopilot::Phase::TurningAround) continue;
+        worst = std::max(worst, std::fabs(s.offset));
+        // Each leg turns the other lock.
+        if (i > 0 && s.controls.steer * d.steps[i - 1].controls.steer < 0) ++legs;
+    }
+    EXPECT_GE(legs, 2) << "forward, back and forward again at least";
+    EXPECT_LT(worst, 4 - 1) << "the truck's middle keeps well inside the road";
+    EXPECT_EQ(d.resets, 0);
+}
+
 // ----- `drive auto` in a script -----
 
 // A level of its own: a Terrain around the course's road on flat land, and the Hauler at its start.

@@ -28,6 +28,11 @@ constexpr float kTrack = 1.1f;        // m either side of the centreline the whe
 constexpr float kObstacleStep = 0.25f;  // m between looks along the road, under a log's width
 constexpr float kBackUpLook = 6;      // m behind the rear axle the point it backs up toward lies
 constexpr float kBackUpStall = 1.5f;  // s backing up without getting anywhere before it tries forward again
+constexpr float kEdgeMargin = 1.5f;   // m inside the road's edge it stops backing toward it (half a truck)
+constexpr float kTurnBackThrottle = 0.35f;  // backing on a turn: a crawl
+constexpr float kOverhang = 1;        // m the truck's body reaches beyond its axles
+constexpr float kTurnAroundAt = 100 * kDegToRad;  // off the road's heading by this much, it turns round
+constexpr float kTurnedAround = 50 * kDegToRad;   // and drives on again once within this
 constexpr float kCoastDeceleration = 0.4f;  // m/s² the engine and the air slow it by: less needs no brake
 
 Vec3 flat(Vec3 v) { return normalized(Vec3{v.x, 0, v.z}); }
@@ -293,6 +298,32 @@ DrivingControls Autopilot::backUp(const RoadPath& road, const VehicleController&
     return c;
 }
 
+// Turning round on the road: forward on full lock until the nose nears an edge, then back on the
+// other lock until the tail nears the other, and so on, at a crawl.
+DrivingControls Autopilot::turnAround(const RoadPath& road, const VehicleController& truck, const TruckShape& shape,
+                                      float ms, float grip, float dt) {
+    const SceneObject& body = truck.object();
+    const Vec3 heading = flat(body.forward());
+    const float half = widthOfRoad(station_) / 2;
+    if (std::fabs(offset_) < half) {
+        const Vec3 nose = body.position() + heading * (shape.rearAxle + shape.wheelbase + kOverhang);
+        const Vec3 tail = body.position() + heading * (shape.rearAxle - kOverhang);
+        if (!turnBackward_ && std::fabs(road.lateralOffset(nose, station_)) > half - kEdgeMargin / 2) turnBackward_ = true;
+        else if (turnBackward_ && std::fabs(road.lateralOffset(tail, station_)) > half - kEdgeMargin / 2) turnBackward_ = false;
+    }
+    DrivingControls c;
+    targetKmh_ = tuning.minSpeed;
+    if (turnBackward_) {
+        c.throttle = -kTurnBackThrottle;
+        c.steer = -turnSide_;
+        throttle_ = brake_ = 0;
+        return c;
+    }
+    c.steer = turnSide_;
+    holdSpeed(c, truck, ms, Plan{tuning.minSpeed / kKmh, 0}, road.at(station_).grade, grip, dt);
+    return c;
+}
+
 DrivingControls Autopilot::drive(const RoadPath& road, const VehicleController& truck, const TruckShape& shape,
                                  float ms, float grip, float dt) {
     DrivingControls c;
@@ -336,6 +367,7 @@ DrivingControls Autopilot::drive(const RoadPath& road, const VehicleController& 
     }
     phase_ = Phase::BackingUp;
     backUpFrom_ = truck.object().position();
+    backUpOffset_ = offset_;
     backUpTimer_ = 0;
     ++backUps_;
     return backUp(road, truck, shape, dt);
@@ -383,10 +415,28 @@ DrivingControls Autopilot::update(const RoadPath& road, const VehicleController&
         return c;
     }
 
+    // Facing the wrong way: turn round before anything else.
+    const float headingError = std::acos(std::clamp(dot(flat(truck.object().forward()), road.at(station_).tangent), -1.0f, 1.0f));
+    if (phase_ != Phase::TurningAround && headingError > kTurnAroundAt) {
+        phase_ = Phase::TurningAround;
+        turnSide_ = pursuitSteer(road, truck, shape, ms) >= 0 ? 1.0f : -1.0f;
+        turnBackward_ = false;
+    }
+    if (phase_ == Phase::TurningAround) {
+        if (headingError > kTurnedAround) return turnAround(road, truck, shape, ms, grip, dt);
+        phase_ = Phase::Driving;
+        mark_ = station_;
+        noHeadway_ = 0;
+        throttle_ = brake_ = 0;
+    }
+
     if (phase_ == Phase::BackingUp) {
         const float backed = flatDistance(position, backUpFrom_);
-        // Far enough, or going nowhere backward either: try again (rocking it loose, at worst).
-        const bool done = backed >= tuning.backUpDistance || backUpTimer_ >= tuning.backUpTime ||
+        // Far enough, going nowhere backward either (rocking it loose, at worst), or backing toward the
+        // road's edge: try again.
+        const bool edge = std::fabs(offset_) > widthOfRoad(station_) / 2 - kEdgeMargin &&
+                          std::fabs(offset_) > std::fabs(backUpOffset_) + 0.3f;
+        const bool done = backed >= tuning.backUpDistance || backUpTimer_ >= tuning.backUpTime || edge ||
                           (backUpTimer_ >= kBackUpStall && backed < 0.5f);
         if (!done) return backUp(road, truck, shape, dt);
         // Try again from here.

@@ -11,7 +11,8 @@
 // truck makes no headway while it asks for throttle it backs up a few metres along the road (the
 // steering turned the other way, as it is going backward) and tries again; after repeated tries, or
 // with the truck on its side or far from the road, it presses reset. Past the road's end it brakes to
-// a halt and holds the handbrake.
+// a halt and holds the handbrake. Facing the wrong way (knocked round, or reset so), it turns round on
+// the road in as many forward and backward legs as the road's width asks for.
 //
 // Its station along the road is followed from step to step, so a road that doubles back on itself
 // (switchbacks) never makes it jump to the other leg.
@@ -63,7 +64,7 @@ struct AutopilotTuning {
 
 class Autopilot {
 public:
-    enum class Phase : int32_t { Driving, BackingUp, Arrived };
+    enum class Phase : int32_t { Driving, BackingUp, TurningAround, Arrived };
 
     AutopilotTuning tuning;
     // What it knows of the road beyond its centreline, where the level can tell it: the width at a
@@ -112,6 +113,8 @@ private:
     bool tipped(const VehicleController& truck, float ms, float dt);
     DrivingControls backUp(const RoadPath& road, const VehicleController& truck, const TruckShape& shape, float dt);
     DrivingControls askReset();
+    DrivingControls turnAround(const RoadPath& road, const VehicleController& truck, const TruckShape& shape, float ms,
+                               float grip, float dt);
     DrivingControls drive(const RoadPath& road, const VehicleController& truck, const TruckShape& shape, float ms,
                           float grip, float dt);
 
@@ -134,7 +137,11 @@ private:
     int32_t tries_ = 0;      // times stuck at about that place
     // Backing up.
     Vec3 backUpFrom_{};
+    float backUpOffset_ = 0;
     float backUpTimer_ = 0;
+    // Turning around.
+    float turnSide_ = 1;       // the lock it turns on going forward: 1 right, -1 left
+    bool turnBackward_ = false;  // on the leg that backs up
     // Reset.
     float tippedTimer_ = 0;
     float settle_ = 0;
