@@ -179,6 +179,11 @@ def build_level(d):
     total = d["length"]
     for i in range(count):
         station = rng.uniform(10, total - 10)
+        # No tree stands in a river or on its banks: one that would is moved up or down the road, clear of them.
+        for r in d.get("rivers", []):
+            clear = r.get("width", 12) / 2 + max(4, r.get("depth", 3) * 2) + 3
+            if abs(station - r["station"]) < clear:
+                station = r["station"] + (clear if station >= r["station"] else -clear)
         side = rng.choice((-1, 1))
         if any(a - 10 <= station <= b + 10 and s == side for a, b, s in ravine_spans):
             side = -side
