@@ -445,6 +445,23 @@ TEST_F(Physics, IgnoredPairNeitherCollidesNorReports) {
     EXPECT_TRUE(take().empty());
 }
 
+// A scene plays its physics the same however the scene before it ended: part of a step's time left
+// over from the old scene is not carried into the new one.
+TEST_F(Physics, ASceneLoadedAgainFallsTheSameWay) {
+    auto fallAfter = [&](double leftOver) {
+        SceneObject* crate = nullptr;
+        auto fill = [&](Scene& s) { crate = &box(s, "Crate", "Untagged", {0, 20, 0}, {1, 1, 1}, false, Body::Dynamic, true); };
+        build(fill);
+        runtime.frame(leftOver);  // ends between two steps
+        build(fill);
+        for (int i = 0; i < 31; ++i) runtime.frame(1.0 / 60);
+        return crate->position().y;
+    };
+    const float even = fallAfter(0.02), odd = fallAfter(0.033);
+    EXPECT_LT(even, 19);
+    EXPECT_FLOAT_EQ(odd, even);
+}
+
 TEST_F(Physics, BodyCarriedIntoTheSurvivorsKeepsFalling) {
     struct Case {
         const char* name;

@@ -97,6 +97,10 @@ void Runtime::replaceScene(std::unique_ptr<Scene> scene) {
         if (ObjectSlots::alive(r->id())) teardownTree(*r);
     oldScenes_.push_back(std::move(old));
     scene_ = std::move(scene);
+    // The new scene's physics starts with its first frame: time the old scene's last step left over
+    // belongs to a world that is gone, and carried over it would make a level play differently the
+    // second time it is loaded.
+    physicsAccumulator_ = 0;
     structureChanged();
     makeLive(*scene_);
     std::string name = scene_->name;
