@@ -408,6 +408,35 @@ TEST_F(Physics, RaycastHitsTheGroundAndPassesThroughTriggers) {
     }
 }
 
+// A road on a test track is a box kilometres long: a ray meets its top where it is, not a few
+// centimetres off as Bullet's iterative cast does; a log (capsule) and a boulder (sphere) likewise.
+TEST_F(Physics, RaysMeetLongBoxesLogsAndBouldersExactly) {
+    build([&](Scene& s) {
+        box(s, "Road", "Untagged", {0, -0.5f, 1450}, {60, 1, 3000}, false);
+        SceneObject& log = s.create("Log");
+        log.setPosition({0, 0.5f, 40});
+        log.setRotation(Quat::euler({0, 0, 90}));
+        auto& capsule = log.addComponent<CapsuleShape>();
+        capsule.radius = 0.5f;
+        capsule.height = 7;
+        SceneObject& boulder = s.create("Boulder");
+        boulder.setPosition({10, 0, 80});
+        boulder.addComponent<SphereShape>().radius = 1.5f;
+    });
+    steps(1);
+    PhysicsWorld& world = *runtime.scene().physics;
+    struct Case {
+        Vec3 from;
+        float height;
+    } cases[] = {{{3, 5, 0.5f}, 0}, {{-27, 5, 2900}, 0}, {{17.3f, 5, 1333.3f}, 0}, {{2.5f, 5, 40}, 1}, {{10, 5, 80}, 1.5f}};
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        ASSERT_TRUE(world.raycast(c.from, {0, -1, 0}, 20, hit)) << c.from.z;
+        EXPECT_NEAR(hit.point.y, c.height, 1e-4f) << c.from.x << " " << c.from.z;
+        EXPECT_NEAR(hit.normal.y, 1, 1e-4f);
+    }
+}
+
 TEST_F(Physics, RaycastNamesThePartOfABodyItHit) {
     Collider* left = nullptr;
     Collider* right = nullptr;

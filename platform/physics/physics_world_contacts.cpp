@@ -11,6 +11,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/exact_rays.h"
 #include "platform/physics/physics_world_impl.h"
 #include "platform/physics/shape_overlap.h"
 
@@ -19,15 +20,45 @@ namespace th {
 namespace {
 constexpr float kFarthestRay = 1e6f;
 
+// Bullet's nearest hit, but a static box, sphere or capsule is met exactly (exact_rays.h) rather than
+// by Bullet's iterative cast: the nearest of those is kept apart and compared at the end.
 struct ClosestHit : btCollisionWorld::ClosestRayResultCallback {
     using ClosestRayResultCallback::ClosestRayResultCallback;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const btCollisionShape* shape = object->getCollisionShape();
+        btScalar fraction = 1;
+        btVector3 normal;
+        bool hit = false;
+        if (!shape || !rayMeetsExactly(*shape, object->getWorldTransform(), m_rayFromWorld, m_rayToWorld, fraction, normal, hit))
+            return true;
+        if (hit && fraction < exactFraction) {
+            exactFraction = fraction;
+            exactNormal = normal;
+            exactObject = object;
+        }
+        return false;
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         // Inside a compound shape Bullet reports the child's index this way.
         const auto* info = result.m_localShapeInfo;
         child = info && info->m_shapePart == -1 ? info->m_triangleIndex : -1;
         return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
     }
+    // Takes the exact hit when it is the nearer.
+    void settle() {
+        if (!exactObject || (hasHit() && m_closestHitFraction < exactFraction)) return;
+        m_collisionObject = exactObject;
+        m_closestHitFraction = exactFraction;
+        m_hitNormalWorld = exactNormal;
+        m_hitPointWorld = m_rayFromWorld.lerp(m_rayToWorld, exactFraction);
+        child = -1;
+    }
     int child = -1;
+    mutable btScalar exactFraction = 1;
+    mutable btVector3 exactNormal{0, 1, 0};
+    mutable const btCollisionObject* exactObject = nullptr;
 };
 }  // namespace
 
@@ -141,6 +172,7 @@ bool PhysicsWorld::raycast(Vec3 from, Vec3 direction, float maxDistance, Raycast
     const btVector3 start = toBullet(from), end = toBullet(from + dir * reach);
     ClosestHit result(start, end);
     m.world.rayTest(start, end, result);
+    result.settle();
     if (!result.hasHit()) return false;
     Collider* collider = nullptr;
     void* owner = result.m_collisionObject->getUserPointer();
