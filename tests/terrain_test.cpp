@@ -246,6 +246,75 @@ TEST_F(TerrainGround, PlacementsKeepTheirOwnRotationOnTopOfTheRoadsHeading) {
     EXPECT_GT(dot(again.up(), before), 0.9999f);
 }
 
+TEST_F(TerrainGround, TheLandBetweenTheLegsOfASwitchbackEasesIntoASlope) {
+    // North at height 0, a hairpin to the right, back south 50 m to the east at height 12: halfway
+    // between the legs each side's land takes its height from its own leg.
+    Json fields = straightRoad();
+    fields["gridSize"] = {100, 170};
+    fields["road"]["points"] = {{-25, 0, -150}, {-25, 0, 40}, {-25, 0, 60}, {-17.7, 2, 77.7}, {0, 6, 85},
+                                {17.7, 10, 77.7}, {25, 12, 60}, {25, 12, 40}, {25, 12, -150}};
+    // Heights at the grid points across both legs, 40 m short of the hairpin.
+    auto acrossTheLegs = [&] {
+        std::vector<float> h;
+        for (float x = -60; x <= 60; x += 2) h.push_back(terrain->heightAt(x, -40));
+        return h;
+    };
+    auto steepestStep = [](const std::vector<float>& h) {
+        float most = 0;
+        for (size_t i = 1; i < h.size(); ++i) most = std::max(most, std::fabs(h[i] - h[i - 1]));
+        return most;
+    };
+    load(fields);
+    const std::vector<float> stepped = acrossTheLegs();
+    const float beyondTheHairpin = terrain->heightAt(0, 150);
+    EXPECT_GT(steepestStep(stepped), 10);  // the two sides' land meets in a cliff
+    fields["land"]["seamBlend"] = 20;
+    load(fields);
+    const std::vector<float> eased = acrossTheLegs();
+    EXPECT_LT(steepestStep(eased), 1.5f);  // about 12 m over the 30 m between the shoulders
+    // The roads, their shoulders and the land beyond the seam's reach keep their heights.
+    const RoadPath& road = terrain->roadPath();
+    for (size_t i = 0; i < eased.size(); ++i) {
+        const Vec3 at{-60 + 2 * static_cast<float>(i), 0, -40};
+        const float fromRoad = std::fabs(road.lateralOffset(at, road.nearestStation(at)));
+        if (fromRoad <= 4 + 6 || std::fabs(at.x) >= 25 + 20) {
+            EXPECT_FLOAT_EQ(eased[i], stepped[i]) << at.x;
+        }
+    }
+    EXPECT_FLOAT_EQ(terrain->heightAt(0, 150), beyondTheHairpin);
+}
+
+TEST_F(TerrainGround, EasingSeamsLeavesBendsAndRavinesAsTheyAre) {
+    // The inside of a bend is no seam: its land is whole, so nothing there changes, ravine and all.
+    Json bend = straightRoad();
+    bend["gridSize"] = {120, 120};
+    bend["road"]["points"] = {{-100, 5, 0}, {-25, 5, 0}, {-7.3, 5, -7.3}, {0, 5, -25}, {0, 5, -100}};
+    bend["ravines"] = {{{"from", 0}, {"to", 185}, {"side", 1}, {"edge", 2}, {"depth", 12}, {"width", 20}}};
+    // A switchback whose upper leg drops into a ravine toward the lower one: the ravine keeps its floor.
+    Json hairpin = straightRoad();
+    hairpin["gridSize"] = {100, 170};
+    hairpin["road"]["points"] = {{-25, 0, -150}, {-25, 0, 40}, {-25, 0, 60}, {-17.7, 2, 77.7}, {0, 6, 85},
+                                 {17.7, 10, 77.7}, {25, 12, 60}, {25, 12, 40}, {25, 12, -150}};
+    hairpin["ravines"] = {{{"from", 300}, {"to", 480}, {"side", 1}, {"edge", 2}, {"depth", 8}, {"width", 4}}};
+    struct Case {
+        Json fields;
+        std::vector<Vec3> kept;  // points whose heights easing must not change
+    } cases[] = {{bend, {}}, {hairpin, {}}};
+    for (float x = -60; x <= 0; x += 3)
+        for (float z = -60; z <= 60; z += 3) cases[0].kept.push_back({x, 0, z});
+    for (float x = 12; x <= 21; x += 1) cases[1].kept.push_back({x, 0, -40});  // B's wall and floor, west of it
+    for (Case& c : cases) {
+        load(c.fields);
+        std::vector<float> before;
+        for (const Vec3 p : c.kept) before.push_back(terrain->heightAt(p.x, p.z));
+        c.fields["land"]["seamBlend"] = 45;
+        load(c.fields);
+        for (size_t i = 0; i < c.kept.size(); ++i)
+            EXPECT_FLOAT_EQ(terrain->heightAt(c.kept[i].x, c.kept[i].z), before[i]) << c.kept[i].x << " " << c.kept[i].z;
+    }
+    EXPECT_LT(terrain->heightAt(13, -40), 12 - 6);  // down on the ravine floor
+}
+
 // ----- descriptions that cannot be built -----
 
 TEST(TerrainFiles, DescriptionsThatCannotBeBuiltAreRefusedWithTheirPlace) {
@@ -271,6 +340,7 @@ TEST(TerrainFiles, DescriptionsThatCannotBeBuiltAreRefusedWithTheirPlace) {
         {[](Json& f) { f["ravines"] = {{{"from", 100}, {"to", 500}}}; },
          at + "ravines[0].to: expected a station from \"from\" to the road's 300 m, found 500"},
         {[](Json& f) { f["rivers"] = {{{"station", 100}, {"width", -1}}}; }, at + "rivers[0].width: expected a width above 0 and at most 200 m"},
+        {[](Json& f) { f["land"]["seamBlend"] = -5; }, at + "land.seamBlend: expected a seam blend from 0 to 100 m, found -5"},
     };
     for (const Case& c : cases) {
         Json fields = straightRoad();

@@ -47,7 +47,8 @@ void Terrain::registerType() {
         .field("wavelength", &TerrainLand::wavelength)
         .field("sideSlope", &TerrainLand::sideSlope)
         .field("rockSlope", &TerrainLand::rockSlope)
-        .field("surface", &TerrainLand::surface);
+        .field("surface", &TerrainLand::surface)
+        .field("seamBlend", &TerrainLand::seamBlend);
     registerRecord<TerrainRavine>("TerrainRavine")
         .field("from", &TerrainRavine::from)
         .field("to", &TerrainRavine::to)
@@ -113,6 +114,7 @@ Terrain::Problem Terrain::checkDescription() const {
     if (!(road.shoulder >= 0 && road.shoulder <= 100)) return {"road.shoulder", "expected a shoulder from 0 to 100 m, found " + number(road.shoulder)};
     if (!(road.banking >= 0 && road.banking <= 30)) return {"road.banking", "expected banking from 0 to 30 degrees, found " + number(road.banking)};
     if (!(land.wavelength >= 1)) return {"land.wavelength", "expected a wavelength of at least 1 m, found " + number(land.wavelength)};
+    if (!(land.seamBlend >= 0 && land.seamBlend <= 100)) return {"land.seamBlend", "expected a seam blend from 0 to 100 m, found " + number(land.seamBlend)};
     // Every point of the road and its shoulders must lie on the grid, a cell clear of its edge.
     const float halfX = gridSize.x * cellSize * 0.5f - cellSize, halfZ = gridSize.y * cellSize * 0.5f - cellSize;
     const float reach = std::max(road.width * 0.5f, 0.0f) + std::max(road.shoulder, 0.0f);

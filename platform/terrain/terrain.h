@@ -35,6 +35,10 @@ struct TerrainLand {
     float sideSlope = 0.25f;  // rise per metre away from the road's edge, on the side with no ravine
     float rockSlope = 38;     // degrees: land steeper than this is bare rock
     SurfaceKind surface = SurfaceKind::Grass;
+    // m either side of a seam over which the land eases into a slope: where the land of two stretches
+    // of road at different heights meets (between the legs of a switchback), each takes its height
+    // from its own road, which would leave a step along the line between them. 0 keeps the step.
+    float seamBlend = 0;
 };
 
 // A drop beside the road between two stations.

@@ -13,6 +13,8 @@ constexpr float kRavineRamp = 15;      // m of road over which a ravine opens an
 constexpr float kNoiseClearance = 12;  // m beyond the shoulder before the land's noise is at full height
 constexpr float kFordRamp = 10;        // m each side of a ford over which the road dips into it
 constexpr float kRutWavelength = 5;    // m between the bumps of a rough road
+constexpr float kSeamJump = 12;        // m of road between neighbouring grid points' road samples: a seam,
+constexpr float kSeamStep = 1;         // m the road's height differs between them: ... where the land steps
 
 uint32_t hash(int32_t x, int32_t z, int32_t seed) {
     uint32_t h = static_cast<uint32_t>(x) * 0x8da6b343u ^ static_cast<uint32_t>(z) * 0xd8163841u ^
@@ -130,6 +132,9 @@ std::vector<RiverBed> riverBeds(const Terrain& t, const RoadPath& road) {
 // The land on one side of the road, `beyond` metres past the road's edge, as the hill it rises into.
 float hillside(const Terrain& t, float roadY, float beyond) { return roadY + t.land.sideSlope * beyond; }
 
+// How far past the road's edge a ravine reaches: the verge, the wall and the floor.
+float ravineReach(const TerrainRavine& r) { return std::max(0.0f, r.edge) + std::max(3.0f, r.depth * 0.6f) + std::max(0.0f, r.width); }
+
 // The land on the ravine side: a verge to the lip, a steep wall down to the floor, the floor, and a
 // far bank rising again.
 float ravineSide(const TerrainRavine& r, float roadY, float beyond, float farLand) {
@@ -199,6 +204,96 @@ void nearestSamples(const RoadPath& road, int32_t columns, int32_t rows, Vec3 or
     }
 }
 
+
+// Eases the ground across seams: grid points side by side whose nearest road samples lie far apart
+// along the road and at different heights, where the land of one stretch of road meets that of
+// another a step higher or lower (on the inside of a level bend the samples lie far apart too, but the
+// land there is whole). Every point
+// within `reach` of a seam is relaxed toward the mean of its neighbours (successive over-relaxation),
+// so the step becomes a slope from one side to the other; what `fixed` marks (the road, its shoulders,
+// ravines and river beds) keeps its heights, and so do the band's far edges.
+void easeSeams(const RoadPath& road, const std::vector<int32_t>& nearest, const std::vector<uint8_t>& fixed, float reach,
+               TerrainGrid& out) {
+    const int32_t columns = out.columns, rows = out.rows;
+    const auto index = [columns](int32_t i, int32_t j) { return static_cast<size_t>(j) * static_cast<size_t>(columns) + static_cast<size_t>(i); };
+    const auto sample = [&](size_t k) -> const RoadSample& { return road.samples()[static_cast<size_t>(std::max(0, nearest[k]))]; };
+    const auto seam = [&](size_t a, size_t b) {
+        const RoadSample &sa = sample(a), &sb = sample(b);
+        return std::fabs(sa.station - sb.station) > kSeamJump && std::fabs(sa.position.y - sb.position.y) > kSeamStep;
+    };
+
+    // Distance in cells from the nearest seam point: seeds, then a chamfer pass each way.
+    constexpr float kFar = 1e9f;
+    std::vector<float> cells(nearest.size(), kFar);
+    for (int32_t j = 0; j < rows; ++j) {
+        for (int32_t i = 0; i < columns; ++i) {
+            const size_t k = index(i, j);
+            if (i + 1 < columns && seam(k, k + 1)) cells[k] = cells[k + 1] = 0;
+            if (j + 1 < rows && seam(k, index(i, j + 1))) cells[k] = cells[index(i, j + 1)] = 0;
+        }
+    }
+    constexpr float kDiagonal = 1.41421356f;
+    for (int32_t j = 0; j < rows; ++j) {
+        for (int32_t i = 0; i < columns; ++i) {
+            float& c = cells[index(i, j)];
+            if (i > 0) c = std::min(c, cells[index(i - 1, j)] + 1);
+            if (j > 0) {
+                c = std::min(c, cells[index(i, j - 1)] + 1);
+                if (i > 0) c = std::min(c, cells[index(i - 1, j - 1)] + kDiagonal);
+                if (i + 1 < columns) c = std::min(c, cells[index(i + 1, j - 1)] + kDiagonal);
+            }
+        }
+    }
+    for (int32_t j = rows - 1; j >= 0; --j) {
+        for (int32_t i = columns - 1; i >= 0; --i) {
+            float& c = cells[index(i, j)];
+            if (i + 1 < columns) c = std::min(c, cells[index(i + 1, j)] + 1);
+            if (j + 1 < rows) {
+                c = std::min(c, cells[index(i, j + 1)] + 1);
+                if (i + 1 < columns) c = std::min(c, cells[index(i + 1, j + 1)] + kDiagonal);
+                if (i > 0) c = std::min(c, cells[index(i - 1, j + 1)] + kDiagonal);
+            }
+        }
+    }
+
+    const float band = reach / out.cellSize;
+    std::vector<size_t> free;
+    for (int32_t j = 1; j + 1 < rows; ++j)
+        for (int32_t i = 1; i + 1 < columns; ++i)
+            if (const size_t k = index(i, j); cells[k] <= band && !fixed[k]) free.push_back(k);
+    if (free.empty()) return;
+
+    // Over-relaxation settles a band n cells across in a few times n sweeps. On a lattice of every 4th
+    // point, then every 2nd, the band is that many times narrower: the land is relaxed coarse first,
+    // each finer lattice starting from the coarser one's heights, so the full grid needs few sweeps.
+    // (A coarser lattice than every 4th point would step over the road's strip it must hold to.)
+    const auto across = static_cast<int32_t>(std::ceil(2 * band));
+    std::vector<float>& h = out.heights;
+    int32_t coarsest = 1;
+    while (coarsest < 4 && across / (coarsest * 2) >= 6) coarsest *= 2;
+    std::vector<size_t> lattice;
+    for (int32_t stride = coarsest; stride >= 1; stride /= 2) {
+        lattice.clear();
+        for (const size_t k : free) {
+            const auto i = static_cast<int32_t>(k % static_cast<size_t>(columns)), j = static_cast<int32_t>(k / static_cast<size_t>(columns));
+            if (i % stride || j % stride || i < stride || j < stride || i + stride >= columns || j + stride >= rows) continue;
+            lattice.push_back(k);
+            // A point new to this lattice starts from the mean of its coarser neighbours.
+            const int32_t coarser = stride * 2;
+            if (stride == coarsest || (i % coarser == 0 && j % coarser == 0)) continue;
+            const size_t di = i % coarser ? static_cast<size_t>(stride) : 0, dj = j % coarser ? static_cast<size_t>(stride) * static_cast<size_t>(columns) : 0;
+            h[k] = di && dj ? (h[k - di - dj] + h[k + di - dj] + h[k - di + dj] + h[k + di + dj]) * 0.25f
+                            : (h[k - di - dj] + h[k + di + dj]) * 0.5f;
+        }
+        const int32_t wide = std::max(2, across / stride);
+        const float omega = 2.0f / (1.0f + std::sin(kPi / static_cast<float>(wide)));
+        const size_t step = static_cast<size_t>(stride), row = step * static_cast<size_t>(columns);
+        const int32_t sweeps = stride == coarsest ? 3 * wide + 10 : std::max(16, stride == 1 ? 0 : wide);
+        for (int32_t sweep = 0; sweep < sweeps; ++sweep)
+            for (const size_t k : lattice) h[k] += omega * ((h[k - step] + h[k + step] + h[k - row] + h[k + row]) * 0.25f - h[k]);
+    }
+}
+
 }  // namespace
 
 void buildTerrainGrid(const Terrain& t, const RoadPath& road, TerrainGrid& out) {
@@ -218,6 +313,9 @@ void buildTerrainGrid(const Terrain& t, const RoadPath& road, TerrainGrid& out) 
     const auto& samples = road.samples();
     const float shoulder = std::max(0.0f, t.road.shoulder);
     const Lattice hills(t.land.seed), ruts(t.land.seed + 101);
+    const float seamBlend = std::clamp(t.land.seamBlend, 0.0f, 100.0f);
+    std::vector<uint8_t> fixed;  // what easing seams leaves alone: the road, its shoulders, ravines and river beds
+    if (seamBlend > 0) fixed.assign(count, 0);
 
     for (int32_t j = 0; j < out.rows; ++j) {
         for (int32_t i = 0; i < out.columns; ++i) {
@@ -244,12 +342,16 @@ void buildTerrainGrid(const Terrain& t, const RoadPath& road, TerrainGrid& out) 
             const float hill = hillside(t, roadY, beyond) + noise;
             float land = hill;
             const int side = d < 0 ? 0 : 1;
-            if (const TerrainRavine* r = look.ravine[side])
+            if (const TerrainRavine* r = look.ravine[side]) {
                 land = hill + (ravineSide(*r, roadY, beyond, hill) - hill) * look.ravineWeight[side];
+                if (!fixed.empty() && look.ravineWeight[side] > 0 && beyond <= ravineReach(*r)) fixed[k] = 1;
+            }
 
+            if (!fixed.empty() && beyond <= shoulder) fixed[k] = 1;
             for (const RiverBed& b : beds) {
                 const float q = std::fabs((p.x - b.crossing.x) * b.across.x + (p.z - b.crossing.z) * b.across.z);
                 if (q >= b.halfWidth + b.bank) continue;
+                if (!fixed.empty() && q < b.halfWidth) fixed[k] = 1;
                 const float keep = smoothStep(0, 1, (q - b.halfWidth) / b.bank);
                 land = std::min(land, b.bed + (land - b.bed) * keep);
                 if (b.ford) {
@@ -269,6 +371,8 @@ void buildTerrainGrid(const Terrain& t, const RoadPath& road, TerrainGrid& out) 
             }
         }
     }
+
+    if (seamBlend > 0) easeSeams(road, nearest, fixed, seamBlend, out);
 
     // Bare rock where the land off the road is too steep to hold soil.
     const float rock = std::tan(std::clamp(t.land.rockSlope, 1.0f, 89.0f) * kDegToRad) * 2 * out.cellSize;
