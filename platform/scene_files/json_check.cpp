@@ -250,6 +250,19 @@ double requireNumber(const Json& v, const JsonPlace& at, double min, double max)
     return d;
 }
 
+double requireNumberAt(const Json& list, size_t i, const JsonPlace& at, double min, double max) {
+    const Json& v = list[i];
+    if (v.is_number()) {
+        const double d = v.get<double>();
+        if (std::isfinite(d) && d >= min && d <= max) return d;
+    }
+    return requireNumber(v, at.index(i), min, max);
+}
+
+float requireFloatAt(const Json& list, size_t i, const JsonPlace& at) {
+    return static_cast<float>(requireNumberAt(list, i, at, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+}
+
 float requireFloat(const Json& v, const JsonPlace& at) {
     return static_cast<float>(requireNumber(v, at, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
 }

@@ -410,20 +410,20 @@ private:
 
     static Vec2 readVec2(const Json& v, const JsonPlace& at) {
         if (!v.is_array() || v.size() != 2) at.fail("expected [x, y], found " + describeJson(v));
-        return {requireFloat(v[0], at.index(0)), requireFloat(v[1], at.index(1))};
+        return {requireFloatAt(v, 0, at), requireFloatAt(v, 1, at)};
     }
     static Vec3 readVec3(const Json& v, const JsonPlace& at) {
         if (!v.is_array() || v.size() != 3) at.fail("expected [x, y, z], found " + describeJson(v));
-        return {requireFloat(v[0], at.index(0)), requireFloat(v[1], at.index(1)), requireFloat(v[2], at.index(2))};
+        return {requireFloatAt(v, 0, at), requireFloatAt(v, 1, at), requireFloatAt(v, 2, at)};
     }
     static Color readColor(const Json& v, const JsonPlace& at) {
         if (!v.is_array() || (v.size() != 3 && v.size() != 4))
             at.fail("expected a colour [r, g, b] or [r, g, b, a], found " + describeJson(v));
         Color c;
-        c.r = static_cast<float>(requireNumber(v[0], at.index(0), 0, 1));
-        c.g = static_cast<float>(requireNumber(v[1], at.index(1), 0, 1));
-        c.b = static_cast<float>(requireNumber(v[2], at.index(2), 0, 1));
-        c.a = v.size() == 4 ? static_cast<float>(requireNumber(v[3], at.index(3), 0, 1)) : 1.0f;
+        c.r = static_cast<float>(requireNumberAt(v, 0, at, 0, 1));
+        c.g = static_cast<float>(requireNumberAt(v, 1, at, 0, 1));
+        c.b = static_cast<float>(requireNumberAt(v, 2, at, 0, 1));
+        c.a = v.size() == 4 ? static_cast<float>(requireNumberAt(v, 3, at, 0, 1)) : 1.0f;
         return c;
     }
 

@@ -7,21 +7,35 @@ namespace th {
 
 namespace {
 
-float groundDistance(Vec3 a, Vec3 b) { return std::hypot(b.x - a.x, b.z - a.z); }
-
-// Centripetal Catmull-Rom between p1 and p2 (Barry and Goldman's form), t in 0..1.
-Vec3 catmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
-    auto knot = [](Vec3 a, Vec3 b) { return std::max(std::sqrt(std::max(groundDistance(a, b), 1e-4f)), 1e-3f); };
-    const float t0 = 0, t1 = t0 + knot(p0, p1), t2 = t1 + knot(p1, p2), t3 = t2 + knot(p2, p3);
-    const float u = t1 + (t2 - t1) * t;
-    auto mix = [](Vec3 a, Vec3 b, float ta, float tb, float x) { return a * ((tb - x) / (tb - ta)) + b * ((x - ta) / (tb - ta)); };
-    const Vec3 a1 = mix(p0, p1, t0, t1, u), a2 = mix(p1, p2, t1, t2, u), a3 = mix(p2, p3, t2, t3, u);
-    const Vec3 b1 = mix(a1, a2, t0, t2, u), b2 = mix(a2, a3, t1, t3, u);
-    return mix(b1, b2, t1, t2, u);
+// std::hypot guards against overflow at a cost the road's thousands of steps notice; roads stay far
+// inside the range where the plain root is exact enough.
+float groundDistance(Vec3 a, Vec3 b) {
+    const float dx = b.x - a.x, dz = b.z - a.z;
+    return std::sqrt(dx * dx + dz * dz);
 }
 
+// One span of a centripetal Catmull-Rom spline, between p1 and p2 (Barry and Goldman's form); its knots
+// are worked out once for the span.
+struct Span {
+    Span(Vec3 a, Vec3 b, Vec3 c, Vec3 d) : p0(a), p1(b), p2(c), p3(d) {
+        auto knot = [](Vec3 u, Vec3 v) { return std::max(std::sqrt(std::max(groundDistance(u, v), 1e-4f)), 1e-3f); };
+        t1 = knot(p0, p1);
+        t2 = t1 + knot(p1, p2);
+        t3 = t2 + knot(p2, p3);
+    }
+    Vec3 at(float t) const {
+        const float u = t1 + (t2 - t1) * t;
+        auto mix = [](Vec3 a, Vec3 b, float ta, float tb, float x) { return a * ((tb - x) / (tb - ta)) + b * ((x - ta) / (tb - ta)); };
+        const Vec3 a1 = mix(p0, p1, 0, t1, u), a2 = mix(p1, p2, t1, t2, u), a3 = mix(p2, p3, t2, t3, u);
+        const Vec3 b1 = mix(a1, a2, 0, t2, u), b2 = mix(a2, a3, t1, t3, u);
+        return mix(b1, b2, t1, t2, u);
+    }
+    Vec3 p0, p1, p2, p3;
+    float t1 = 0, t2 = 0, t3 = 0;
+};
+
 Vec3 flatUnit(Vec3 v) {
-    const float len = std::hypot(v.x, v.z);
+    const float len = std::sqrt(v.x * v.x + v.z * v.z);
     return len > 1e-6f ? Vec3{v.x / len, 0, v.z / len} : Vec3{0, 0, 1};
 }
 
@@ -43,11 +57,11 @@ void RoadPath::build(const std::vector<Vec3>& points, float spacing) {
     std::vector<Vec3> dense{p.front()};
     std::vector<float> along{0};
     for (size_t i = 0; i + 1 < p.size(); ++i) {
-        const Vec3 p0 = i > 0 ? p[i - 1] : p[0] * 2.0f - p[1];
-        const Vec3 p3 = i + 2 < p.size() ? p[i + 2] : p[i + 1] * 2.0f - p[i];
-        const int steps = std::max(8, static_cast<int>(groundDistance(p[i], p[i + 1]) / 0.25f));
+        const Span span(i > 0 ? p[i - 1] : p[0] * 2.0f - p[1], p[i], p[i + 1],
+                        i + 2 < p.size() ? p[i + 2] : p[i + 1] * 2.0f - p[i]);
+        const int steps = std::max(8, static_cast<int>(groundDistance(p[i], p[i + 1]) / 0.5f));
         for (int k = 1; k <= steps; ++k) {
-            const Vec3 q = catmullRom(p0, p[i], p[i + 1], p3, static_cast<float>(k) / steps);
+            const Vec3 q = span.at(static_cast<float>(k) / steps);
             along.push_back(along.back() + groundDistance(dense.back(), q));
             dense.push_back(q);
         }

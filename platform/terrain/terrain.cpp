@@ -105,8 +105,7 @@ Terrain::Problem Terrain::checkDescription() const {
         through += std::hypot(road.points[i].x - road.points[i - 1].x, road.points[i].z - road.points[i - 1].z);
     if (through > RoadPath::kMaxLength)
         return {"road.points", "expected a road of at most 50 km through its control points, found " + number(std::round(through / 1000)) + " km"};
-    RoadPath path;
-    path.build(road.points, kRoadSpacing);
+    const RoadPath& path = localRoad();
     if (path.empty())
         return {"road.points", "expected at least 2 control points that lie apart on the ground, found " +
                                    std::to_string(road.points.size())};
@@ -160,13 +159,26 @@ Terrain::Problem Terrain::checkDescription() const {
 
 const RoadPath& Terrain::roadPath() const {
     const Vec3 at = object().position();
-    if (!roadBuilt_ || !(at == roadOrigin_)) {
-        roadPath_.build(road.points, kRoadSpacing);
+    const RoadPath& local = localRoad();
+    if (!roadBuilt_ || !(at == roadOrigin_) || roadFrom_ != localBuilds_) {
+        roadPath_ = local;
         roadPath_.shift(at);
         roadOrigin_ = at;
+        roadFrom_ = localBuilds_;
         roadBuilt_ = true;
     }
     return roadPath_;
+}
+
+// The road in the terrain's own space, built again only when its control points change: the load's
+// check, the markers that stand on it and the ground's build all read this one.
+const RoadPath& Terrain::localRoad() const {
+    if (localBuilds_ == 0 || localPoints_ != road.points) {
+        localRoad_.build(road.points, kRoadSpacing);
+        localPoints_ = road.points;
+        ++localBuilds_;
+    }
+    return localRoad_;
 }
 
 void Terrain::onCreate() { build(); }
@@ -183,10 +195,8 @@ void Terrain::build() {
     }
     const Quat turn = object().rotation();
     if (std::fabs(turn.w) < 0.9999f) logError("Terrain on \"" + object().path() + "\": the terrain's object is turned; the ground is built unturned");
-    RoadPath local;
-    local.build(road.points, kRoadSpacing);
     TerrainGrid grid;
-    buildTerrainGrid(*this, local, grid);
+    buildTerrainGrid(*this, localRoad(), grid);
     columns_ = grid.columns;
     rows_ = grid.rows;
     origin_ = object().position() + grid.origin;

@@ -117,9 +117,15 @@ public:
 
 private:
     bool built_ = false;
+    const RoadPath& localRoad() const;
+
+    mutable RoadPath localRoad_;
+    mutable std::vector<Vec3> localPoints_;  // what localRoad_ was built from
+    mutable uint64_t localBuilds_ = 0;
     mutable bool roadBuilt_ = false;
     mutable RoadPath roadPath_;
     mutable Vec3 roadOrigin_{};
+    mutable uint64_t roadFrom_ = 0;  // the build of localRoad_ that roadPath_ was made from
     int32_t columns_ = 0, rows_ = 0;
     uint64_t buildCount_ = 0;
     Vec3 origin_{};

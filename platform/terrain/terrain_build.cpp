@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <barrier>
+#include <functional>
+#include <thread>
 
 namespace th {
 
@@ -15,6 +18,26 @@ constexpr float kFordRamp = 10;        // m each side of a ford over which the r
 constexpr float kRutWavelength = 5;    // m between the bumps of a rough road
 constexpr float kSeamJump = 12;        // m of road between neighbouring grid points' road samples: a seam,
 constexpr float kSeamStep = 1;         // m the road's height differs between them: ... where the land steps
+
+// The ground's rows are shaped independently of each other, so a large ground is shared among a few
+// threads (what a level's first frame waits for). Each thread takes a contiguous band of rows and
+// writes only its own points, so the result does not depend on how many threads there are.
+int32_t builderThreads(size_t points) {
+    if (points < 40000) return 1;
+    return static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
+
+void inBands(int32_t rows, int32_t threads, const std::function<void(int32_t first, int32_t end)>& fn) {
+    if (threads <= 1) {
+        fn(0, rows);
+        return;
+    }
+    const int32_t band = (rows + threads - 1) / threads;
+    std::vector<std::thread> helpers;
+    for (int32_t first = band; first < rows; first += band) helpers.emplace_back(fn, first, std::min(rows, first + band));
+    fn(0, std::min(rows, band));
+    for (std::thread& h : helpers) h.join();
+}
 
 uint32_t hash(int32_t x, int32_t z, int32_t seed) {
     uint32_t h = static_cast<uint32_t>(x) * 0x8da6b343u ^ static_cast<uint32_t>(z) * 0xd8163841u ^
@@ -212,7 +235,7 @@ void nearestSamples(const RoadPath& road, int32_t columns, int32_t rows, Vec3 or
 // within `reach` of a seam is relaxed toward the mean of its neighbours (successive over-relaxation),
 // so the step becomes a slope from one side to the other; what `fixed` marks (the road, its shoulders,
 // ravines and river beds) keeps its heights, and so do the band's far edges.
-void easeSeams(const RoadPath& road, const std::vector<int32_t>& nearest, const std::vector<uint8_t>& fixed, float reach,
+void easeSeams(const RoadPath& road, const std::vector<int32_t>& nearest, const std::vector<uint8_t>& fixed, float reach, int32_t threads,
                TerrainGrid& out) {
     const int32_t columns = out.columns, rows = out.rows;
     const auto index = [columns](int32_t i, int32_t j) { return static_cast<size_t>(j) * static_cast<size_t>(columns) + static_cast<size_t>(i); };
@@ -269,6 +292,7 @@ void easeSeams(const RoadPath& road, const std::vector<int32_t>& nearest, const 
     // (A coarser lattice than every 4th point would step over the road's strip it must hold to.)
     const auto across = static_cast<int32_t>(std::ceil(2 * band));
     std::vector<float>& h = out.heights;
+    std::barrier<>* halfSweepDone = nullptr;
     int32_t coarsest = 1;
     while (coarsest < 4 && across / (coarsest * 2) >= 6) coarsest *= 2;
     std::vector<size_t> lattice;
@@ -289,8 +313,36 @@ void easeSeams(const RoadPath& road, const std::vector<int32_t>& nearest, const 
         const float omega = 2.0f / (1.0f + std::sin(kPi / static_cast<float>(wide)));
         const size_t step = static_cast<size_t>(stride), row = step * static_cast<size_t>(columns);
         const int32_t sweeps = stride == coarsest ? 3 * wide + 10 : std::max(16, stride == 1 ? 0 : wide);
-        for (int32_t sweep = 0; sweep < sweeps; ++sweep)
-            for (const size_t k : lattice) h[k] += omega * ((h[k - step] + h[k + step] + h[k - row] + h[k + row]) * 0.25f - h[k]);
+        // Red and black points in turn, as on a draughts board: each half-sweep reads only the other
+        // colour, so its points may be relaxed in any order, by several threads at once, to the same end.
+        std::vector<size_t> colours[2];
+        for (const size_t k : lattice) {
+            const auto i = static_cast<int32_t>(k % static_cast<size_t>(columns)), j = static_cast<int32_t>(k / static_cast<size_t>(columns));
+            colours[((i + j) / stride) & 1].push_back(k);
+        }
+        auto relax = [&](const std::vector<size_t>& points, size_t first, size_t end) {
+            for (size_t n = first; n < end; ++n) {
+                const size_t k = points[n];
+                h[k] += omega * ((h[k - step] + h[k + step] + h[k - row] + h[k + row]) * 0.25f - h[k]);
+            }
+        };
+        const int32_t helpers = lattice.size() < 20000 ? 1 : threads;
+        auto share = [&](int32_t part) {
+            for (int32_t sweep = 0; sweep < sweeps; ++sweep) {
+                for (const std::vector<size_t>& points : colours) {
+                    const size_t chunk = (points.size() + static_cast<size_t>(helpers) - 1) / static_cast<size_t>(helpers);
+                    const size_t first = std::min(points.size(), chunk * static_cast<size_t>(part));
+                    relax(points, first, std::min(points.size(), first + chunk));
+                    if (helpers > 1) halfSweepDone->arrive_and_wait();
+                }
+            }
+        };
+        std::barrier<> done(helpers);
+        halfSweepDone = &done;
+        std::vector<std::thread> workers;
+        for (int32_t part = 1; part < helpers; ++part) workers.emplace_back(share, part);
+        share(0);
+        for (std::thread& w : workers) w.join();
     }
 }
 
@@ -317,7 +369,9 @@ void buildTerrainGrid(const Terrain& t, const RoadPath& road, TerrainGrid& out) 
     std::vector<uint8_t> fixed;  // what easing seams leaves alone: the road, its shoulders, ravines and river beds
     if (seamBlend > 0) fixed.assign(count, 0);
 
-    for (int32_t j = 0; j < out.rows; ++j) {
+    const int32_t threads = builderThreads(count);
+    inBands(out.rows, threads, [&](int32_t firstRow, int32_t endRow) {
+    for (int32_t j = firstRow; j < endRow; ++j) {
         for (int32_t i = 0; i < out.columns; ++i) {
             const size_t k = static_cast<size_t>(j) * static_cast<size_t>(out.columns) + static_cast<size_t>(i);
             const Vec3 p{out.origin.x + i * out.cellSize, 0, out.origin.z + j * out.cellSize};
@@ -371,20 +425,23 @@ void buildTerrainGrid(const Terrain& t, const RoadPath& road, TerrainGrid& out) 
             }
         }
     }
+    });
 
-    if (seamBlend > 0) easeSeams(road, nearest, fixed, seamBlend, out);
+    if (seamBlend > 0) easeSeams(road, nearest, fixed, seamBlend, threads, out);
 
     // Bare rock where the land off the road is too steep to hold soil.
     const float rock = std::tan(std::clamp(t.land.rockSlope, 1.0f, 89.0f) * kDegToRad) * 2 * out.cellSize;
-    for (int32_t j = 1; j + 1 < out.rows; ++j) {
-        for (int32_t i = 1; i + 1 < out.columns; ++i) {
-            const size_t k = static_cast<size_t>(j) * static_cast<size_t>(out.columns) + static_cast<size_t>(i);
-            if (out.surfaces[k] != t.land.surface) continue;
-            const float dx = out.heights[k + 1] - out.heights[k - 1];
-            const float dz = out.heights[k + static_cast<size_t>(out.columns)] - out.heights[k - static_cast<size_t>(out.columns)];
-            if (dx * dx + dz * dz > rock * rock) out.surfaces[k] = SurfaceKind::Rock;
+    inBands(out.rows, threads, [&](int32_t firstRow, int32_t endRow) {
+        for (int32_t j = std::max(1, firstRow); j < std::min(endRow, out.rows - 1); ++j) {
+            for (int32_t i = 1; i + 1 < out.columns; ++i) {
+                const size_t k = static_cast<size_t>(j) * static_cast<size_t>(out.columns) + static_cast<size_t>(i);
+                if (out.surfaces[k] != t.land.surface) continue;
+                const float dx = out.heights[k + 1] - out.heights[k - 1];
+                const float dz = out.heights[k + static_cast<size_t>(out.columns)] - out.heights[k - static_cast<size_t>(out.columns)];
+                if (dx * dx + dz * dz > rock * rock) out.surfaces[k] = SurfaceKind::Rock;
+            }
         }
-    }
+    });
 }
 
 }  // namespace th
