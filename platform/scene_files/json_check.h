@@ -47,6 +47,10 @@ bool requireBool(const Json& v, const JsonPlace& at);
 int32_t requireInt(const Json& v, const JsonPlace& at);
 float requireFloat(const Json& v, const JsonPlace& at);
 double requireNumber(const Json& v, const JsonPlace& at, double min, double max);
+// Element i of a list as a number in range; its place is spelt out only when it is wrong, as the
+// numbers of vectors and colours, by far the most common values of a scene, seldom are.
+double requireNumberAt(const Json& list, size_t i, const JsonPlace& at, double min, double max);
+float requireFloatAt(const Json& list, size_t i, const JsonPlace& at);
 // Keys of an object must come from `allowed`.
 void requireKnownKeys(const Json& object, const JsonPlace& at, std::initializer_list<const char*> allowed);
 
