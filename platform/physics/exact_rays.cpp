@@ -126,4 +126,18 @@ bool rayMeetsExactly(const btCollisionShape& shape, const btTransform& at, const
     }
 }
 
+bool ExactNearest::offer(const btCollisionObject& o, const btVector3& from, const btVector3& to) {
+    const btCollisionShape* shape = o.getCollisionShape();
+    btScalar f = 1;
+    btVector3 n;
+    bool hit = false;
+    if (!shape || !rayMeetsExactly(*shape, o.getWorldTransform(), from, to, f, n, hit)) return false;
+    if (hit && f < fraction) {
+        fraction = f;
+        normal = n;
+        object = &o;
+    }
+    return true;
+}
+
 }  // namespace th

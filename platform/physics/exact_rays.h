@@ -13,4 +13,15 @@ namespace th {
 bool rayMeetsExactly(const btCollisionShape& shape, const btTransform& at, const btVector3& from, const btVector3& to,
                      btScalar& fraction, btVector3& normal, bool& hit);
 
+// The nearest of the objects met exactly along one ray, kept while Bullet casts the others: a ray
+// callback offers it each object from needsCollision and leaves to Bullet those it does not take.
+struct ExactNearest {
+    btScalar fraction = 1;
+    btVector3 normal{0, 1, 0};
+    const btCollisionObject* object = nullptr;
+
+    // True when `o` is met exactly (Bullet need not cast it); it is kept when it is the nearest yet.
+    bool offer(const btCollisionObject& o, const btVector3& from, const btVector3& to);
+};
+
 }  // namespace th

@@ -26,19 +26,7 @@ struct ClosestHit : btCollisionWorld::ClosestRayResultCallback {
     using ClosestRayResultCallback::ClosestRayResultCallback;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const btCollisionShape* shape = object->getCollisionShape();
-        btScalar fraction = 1;
-        btVector3 normal;
-        bool hit = false;
-        if (!shape || !rayMeetsExactly(*shape, object->getWorldTransform(), m_rayFromWorld, m_rayToWorld, fraction, normal, hit))
-            return true;
-        if (hit && fraction < exactFraction) {
-            exactFraction = fraction;
-            exactNormal = normal;
-            exactObject = object;
-        }
-        return false;
+        return !exact.offer(*static_cast<const btCollisionObject*>(proxy->m_clientObject), m_rayFromWorld, m_rayToWorld);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         // Inside a compound shape Bullet reports the child's index this way.
@@ -48,17 +36,15 @@ struct ClosestHit : btCollisionWorld::ClosestRayResultCallback {
     }
     // Takes the exact hit when it is the nearer.
     void settle() {
-        if (!exactObject || (hasHit() && m_closestHitFraction < exactFraction)) return;
-        m_collisionObject = exactObject;
-        m_closestHitFraction = exactFraction;
-        m_hitNormalWorld = exactNormal;
-        m_hitPointWorld = m_rayFromWorld.lerp(m_rayToWorld, exactFraction);
+        if (!exact.object || (hasHit() && m_closestHitFraction < exact.fraction)) return;
+        m_collisionObject = exact.object;
+        m_closestHitFraction = exact.fraction;
+        m_hitNormalWorld = exact.normal;
+        m_hitPointWorld = m_rayFromWorld.lerp(m_rayToWorld, exact.fraction);
         child = -1;
     }
     int child = -1;
-    mutable btScalar exactFraction = 1;
-    mutable btVector3 exactNormal{0, 1, 0};
-    mutable const btCollisionObject* exactObject = nullptr;
+    mutable ExactNearest exact;
 };
 }  // namespace
 

@@ -17,26 +17,11 @@ struct SolidBelow : btCollisionWorld::ClosestRayResultCallback {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (object == self || !object->hasContactResponse()) return false;
         if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
-        const btCollisionShape* shape = object->getCollisionShape();
-        if (!shape) return true;
-        btScalar fraction = 1;
-        btVector3 normal;
-        bool hit = false;
-        if (!rayMeetsExactly(*shape, object->getWorldTransform(), m_rayFromWorld, m_rayToWorld, fraction, normal, hit))
-            return true;
-        if (hit && fraction < boxFraction) {
-            boxFraction = fraction;
-            boxNormal = normal;
-            boxObject = object;
-        }
-        return false;
+        return !exact.offer(*object, m_rayFromWorld, m_rayToWorld);
     }
 
     const btCollisionObject* self;
-    // The nearest of the shapes met exactly.
-    mutable btScalar boxFraction = 1;
-    mutable btVector3 boxNormal{0, 1, 0};
-    mutable const btCollisionObject* boxObject = nullptr;
+    mutable ExactNearest exact;
 };
 
 }  // namespace
@@ -49,11 +34,11 @@ void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehi
     SolidBelow ray(from, to, self);
     world->rayTest(from, to, ray);
     const btCollisionObject* hit = nullptr;
-    if (ray.boxObject && (!ray.hasHit() || ray.boxFraction <= ray.m_closestHitFraction)) {
-        hit = ray.boxObject;
-        result.m_distFraction = ray.boxFraction;
-        result.m_hitNormalInWorld = ray.boxNormal;
-        result.m_hitPointInWorld = from.lerp(to, ray.boxFraction);
+    if (ray.exact.object && (!ray.hasHit() || ray.exact.fraction <= ray.m_closestHitFraction)) {
+        hit = ray.exact.object;
+        result.m_distFraction = ray.exact.fraction;
+        result.m_hitNormalInWorld = ray.exact.normal;
+        result.m_hitPointInWorld = from.lerp(to, ray.exact.fraction);
     } else if (ray.hasHit()) {
         hit = ray.m_collisionObject;
         result.m_distFraction = ray.m_closestHitFraction;
