@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -147,6 +148,26 @@ TEST_F(TerrainGround, BankedBendsLeanIntoTheTurn) {
     const Vec3 inside = mid.position + mid.right * 3.5f, outside = mid.position - mid.right * 3.5f;
     EXPECT_LT(terrain->heightAt(inside.x, inside.z), 5 - 0.2f);
     EXPECT_GT(terrain->heightAt(outside.x, outside.z), 5 + 0.2f);
+}
+
+// A large ground is shaped by several threads, each a band of rows: at its grid points it comes out as
+// the same ground a small one (shaped by one thread) has where the two overlap, surfaces included.
+TEST_F(TerrainGround, ALargeGroundIsShapedAsASmallOneWhereTheyOverlap) {
+    Json fields = straightRoad();
+    fields["land"] = {{"hills", 6}, {"wavelength", 30}, {"seed", 3}, {"rockSlope", 20}};
+    fields["ravines"] = {{{"from", 40}, {"to", 200}, {"side", 1}, {"depth", 18}}};
+    load(fields);
+    ASSERT_LT(terrain->heights().size(), 40000u);
+    std::vector<std::tuple<float, float, float, SurfaceKind>> small;
+    for (float z = -160; z <= 160; z += 8)
+        for (float x = -56; x <= 56; x += 2) small.emplace_back(x, z, terrain->heightAt(x, z), terrain->surfaceAt(x, z));
+    fields["gridSize"] = {300, 170};
+    load(fields);
+    ASSERT_GT(terrain->heights().size(), 40000u);
+    for (const auto& [x, z, h, kind] : small) {
+        EXPECT_NEAR(terrain->heightAt(x, z), h, 1e-4f) << x << " " << z;
+        EXPECT_EQ(terrain->surfaceAt(x, z), kind) << x << " " << z;
+    }
 }
 
 TEST_F(TerrainGround, BodiesRestOnTheHeightsTheTerrainReports) {
