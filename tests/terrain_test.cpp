@@ -361,6 +361,7 @@ TEST(TerrainFiles, DescriptionsThatCannotBeBuiltAreRefusedWithTheirPlace) {
         {[](Json& f) { f["ravines"] = {{{"from", 100}, {"to", 500}}}; },
          at + "ravines[0].to: expected a station from \"from\" to the road's 300 m, found 500"},
         {[](Json& f) { f["rivers"] = {{{"station", 100}, {"width", -1}}}; }, at + "rivers[0].width: expected a width above 0 and at most 200 m"},
+        {[](Json& f) { f["land"]["sideSlope"] = 1e30; }, at + "land.sideSlope: expected a side slope from -10 to 10, found 1e+30"},
         {[](Json& f) { f["land"]["seamBlend"] = -5; }, at + "land.seamBlend: expected a seam blend from 0 to 100 m, found -5"},
     };
     for (const Case& c : cases) {

@@ -112,7 +112,11 @@ Terrain::Problem Terrain::checkDescription() const {
     if (!(road.width >= 1 && road.width <= 60)) return {"road.width", "expected a road width from 1 to 60 m, found " + number(road.width)};
     if (!(road.shoulder >= 0 && road.shoulder <= 100)) return {"road.shoulder", "expected a shoulder from 0 to 100 m, found " + number(road.shoulder)};
     if (!(road.banking >= 0 && road.banking <= 30)) return {"road.banking", "expected banking from 0 to 30 degrees, found " + number(road.banking)};
-    if (!(land.wavelength >= 1)) return {"land.wavelength", "expected a wavelength of at least 1 m, found " + number(land.wavelength)};
+    if (!(land.wavelength >= 1 && land.wavelength <= 100000)) return {"land.wavelength", "expected a wavelength from 1 m to 100 km, found " + number(land.wavelength)};
+    if (!(land.hills >= 0 && land.hills <= 1000)) return {"land.hills", "expected hills from 0 to 1000 m, found " + number(land.hills)};
+    if (!(land.sideSlope >= -10 && land.sideSlope <= 10)) return {"land.sideSlope", "expected a side slope from -10 to 10, found " + number(land.sideSlope)};
+    if (!(land.rockSlope >= 1 && land.rockSlope <= 89)) return {"land.rockSlope", "expected a rock slope from 1 to 89 degrees, found " + number(land.rockSlope)};
+    if (!(road.roughness >= 0 && road.roughness <= 10)) return {"road.roughness", "expected a roughness from 0 to 10 m, found " + number(road.roughness)};
     if (!(land.seamBlend >= 0 && land.seamBlend <= 100)) return {"land.seamBlend", "expected a seam blend from 0 to 100 m, found " + number(land.seamBlend)};
     // Every point of the road and its shoulders must lie on the grid, a cell clear of its edge.
     const float halfX = gridSize.x * cellSize * 0.5f - cellSize, halfZ = gridSize.y * cellSize * 0.5f - cellSize;
@@ -139,12 +143,16 @@ Terrain::Problem Terrain::checkDescription() const {
         if (Problem p = stationProblem(f, ravines[i].from, ravines[i].to); !p.what.empty()) return p;
         if (ravines[i].side != 1 && ravines[i].side != -1) return {f + ".side", "expected 1 (right of the road) or -1 (left)"};
         if (!(ravines[i].depth >= 0 && ravines[i].depth <= 500)) return {f + ".depth", "expected a depth from 0 to 500 m"};
+        if (!(ravines[i].edge >= 0 && ravines[i].edge <= 1000)) return {f + ".edge", "expected an edge from 0 to 1000 m"};
+        if (!(ravines[i].width >= 0 && ravines[i].width <= 1000)) return {f + ".width", "expected a width from 0 to 1000 m"};
     }
     for (size_t i = 0; i < stretches.size(); ++i) {
         const std::string f = "stretches[" + std::to_string(i) + "]";
         if (Problem p = stationProblem(f, stretches[i].from, stretches[i].to); !p.what.empty()) return p;
         if (!(stretches[i].width == 0 || (stretches[i].width >= 1 && stretches[i].width <= 60)))
             return {f + ".width", "expected 0 (the road's width) or a width from 1 to 60 m"};
+        if (!(stretches[i].roughness >= -1 && stretches[i].roughness <= 10))
+            return {f + ".roughness", "expected -1 (the road's roughness) or a roughness from 0 to 10 m"};
     }
     for (size_t i = 0; i < rivers.size(); ++i) {
         const std::string f = "rivers[" + std::to_string(i) + "]";
@@ -153,6 +161,7 @@ Terrain::Problem Terrain::checkDescription() const {
         if (!(r.width > 0 && r.width <= 200)) return {f + ".width", "expected a width above 0 and at most 200 m"};
         if (!(r.depth > 0 && r.depth <= 100)) return {f + ".depth", "expected a depth above 0 and at most 100 m"};
         if (!(r.angle >= 20 && r.angle <= 160)) return {f + ".angle", "expected an angle from 20 to 160 degrees to the road"};
+        if (!(r.fordDepth >= 0 && r.fordDepth <= 100)) return {f + ".fordDepth", "expected a ford depth from 0 to 100 m"};
     }
     return {};
 }
@@ -183,14 +192,20 @@ const RoadPath& Terrain::localRoad() const {
 
 void Terrain::onCreate() { build(); }
 
+// A description that cannot be built (set from a script after the load's check) leaves no ground to
+// collide with, and says why.
+void Terrain::leaveFlat(const std::string& why) {
+    logError("Terrain on \"" + object().path() + "\": " + why + "; the ground is left flat");
+    columns_ = rows_ = 0;
+    heights_.clear();
+    surfaces_.clear();
+    built_ = false;
+    ++buildCount_;
+}
+
 void Terrain::build() {
     if (Problem p = checkDescription(); !p.what.empty()) {
-        logError("Terrain on \"" + object().path() + "\": " + p.field + ": " + p.what + "; the ground is left flat");
-        columns_ = rows_ = 0;
-        heights_.clear();
-        surfaces_.clear();
-        built_ = false;
-        ++buildCount_;
+        leaveFlat(p.field + ": " + p.what);
         return;
     }
     const Quat turn = object().rotation();
@@ -203,6 +218,10 @@ void Terrain::build() {
     heights_ = std::move(grid.heights);
     surfaces_ = std::move(grid.surfaces);
     const auto [lo, hi] = std::minmax_element(heights_.begin(), heights_.end());
+    if (!std::isfinite(*lo) || !std::isfinite(*hi) || *hi - *lo > 1e6f) {
+        leaveFlat("its heights run beyond what can be collided with");
+        return;
+    }
     minHeight_ = *lo;
     maxHeight_ = std::max(*hi, *lo + 0.1f);  // Bullet needs some height to its box
     built_ = true;

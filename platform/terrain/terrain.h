@@ -118,6 +118,7 @@ public:
 private:
     bool built_ = false;
     const RoadPath& localRoad() const;
+    void leaveFlat(const std::string& why);
 
     mutable RoadPath localRoad_;
     mutable std::vector<Vec3> localPoints_;  // what localRoad_ was built from
