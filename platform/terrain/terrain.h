@@ -8,7 +8,8 @@
 // terrain first becomes active, so only the level being played is ever built.
 //
 // The grid is centred on the terrain object's position and runs along the world's x and z axes; the
-// object is not turned or scaled (its rotation and scale are ignored). Heights are world heights.
+// object is not turned or scaled (its rotation and scale are ignored). Control points and heights are
+// in the object's space: a terrain standing at the origin, as every level's does, has world heights.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -92,19 +93,20 @@ public:
     // The road in world coordinates; built on first use (cheap: markers outside the level read it
     // before the level is shown).
     const RoadPath& roadPath() const;
-    // Builds the heights now if they are not yet built (the first activation does).
+    // Builds the heights now, again if they were built (the first activation builds them); a description
+    // that cannot be built leaves no ground, with one error line.
     void build();
     bool built() const { return built_; }
     int32_t columns() const { return columns_; }  // grid points along x (cells + 1)
     int32_t rows() const { return rows_; }        // grid points along z
-    Vec3 gridOrigin() const { return origin_; }   // world position of grid point (0, 0), at height 0
-    const std::vector<float>& heights() const { return heights_; }        // row-major, x fastest
+    Vec3 gridOrigin() const { return origin_; }   // world position of grid point (0, 0), at the object's height
+    const std::vector<float>& heights() const { return heights_; }        // row-major, x fastest, above gridOrigin
     const std::vector<SurfaceKind>& surfaces() const { return surfaces_; }  // per grid point
     float minHeight() const { return minHeight_; }
     float maxHeight() const { return maxHeight_; }
 
-    // The ground's height and normal below a world point (bilinear between grid points; the edge
-    // height outside the grid); the surface kind of the nearest grid point.
+    // The ground's world height and normal below a world point (on the triangles Bullet collides with;
+    // the edge height outside the grid); the surface kind of the nearest grid point.
     float heightAt(float x, float z) const;
     Vec3 normalAt(float x, float z) const;
     SurfaceKind surfaceAt(float x, float z) const;
