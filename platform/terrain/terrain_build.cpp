@@ -292,7 +292,6 @@ void easeSeams(const RoadPath& road, const std::vector<int32_t>& nearest, const 
     // (A coarser lattice than every 4th point would step over the road's strip it must hold to.)
     const auto across = static_cast<int32_t>(std::ceil(2 * band));
     std::vector<float>& h = out.heights;
-    std::barrier<>* halfSweepDone = nullptr;
     int32_t coarsest = 1;
     while (coarsest < 4 && across / (coarsest * 2) >= 6) coarsest *= 2;
     std::vector<size_t> lattice;
@@ -327,18 +326,17 @@ void easeSeams(const RoadPath& road, const std::vector<int32_t>& nearest, const 
             }
         };
         const int32_t helpers = lattice.size() < 20000 ? 1 : threads;
+        std::barrier<> halfSweepDone(helpers);
         auto share = [&](int32_t part) {
             for (int32_t sweep = 0; sweep < sweeps; ++sweep) {
                 for (const std::vector<size_t>& points : colours) {
                     const size_t chunk = (points.size() + static_cast<size_t>(helpers) - 1) / static_cast<size_t>(helpers);
                     const size_t first = std::min(points.size(), chunk * static_cast<size_t>(part));
                     relax(points, first, std::min(points.size(), first + chunk));
-                    if (helpers > 1) halfSweepDone->arrive_and_wait();
+                    if (helpers > 1) halfSweepDone.arrive_and_wait();
                 }
             }
         };
-        std::barrier<> done(helpers);
-        halfSweepDone = &done;
         std::vector<std::thread> workers;
         for (int32_t part = 1; part < helpers; ++part) workers.emplace_back(share, part);
         share(0);

@@ -13,11 +13,10 @@ namespace th {
 
 namespace {
 
-constexpr float kDegreesPerRadian = 57.29578f;
 
 // The pointer's angle around `centre`, degrees counter-clockwise (layout y is up).
 float angleAround(Vec2 centre, Vec2 point) {
-    return std::atan2(point.y - centre.y, point.x - centre.x) * kDegreesPerRadian;
+    return std::atan2(point.y - centre.y, point.x - centre.x) * kRadToDeg;
 }
 
 // The shortest turn from one angle to another, -180 .. 180.

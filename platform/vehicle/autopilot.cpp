@@ -39,9 +39,6 @@ Vec3 flat(Vec3 v) { return normalized(Vec3{v.x, 0, v.z}); }
 Vec3 rightOf(Vec3 heading) { return {heading.z, 0, -heading.x}; }
 float flatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-bool fitted(const Ref<SceneObject>& part) { return part && part->activeInHierarchy(); }
-Tyres tyresOf(const VehicleController& truck) { return {fitted(truck.mudTyres), fitted(truck.snowChains)}; }
-
 // Where a wheel sits on the truck, in the truck's frame: as mounted, or, before the truck's first step,
 // where its object stands.
 Vec3 mountOf(const VehicleController& truck, const VehicleWheel& w) {
@@ -112,14 +109,9 @@ Autopilot::TruckShape Autopilot::shapeOf(const VehicleController& truck) const {
     return shape;
 }
 
-// The steering lock the truck gives at this speed, in radians, as the truck narrows it.
-float Autopilot::lockAt(const VehicleController& truck, float ms, float wheelbase) const {
-    const float kmh = std::fabs(ms) * kKmh;
-    const float top = std::max(1.0f, truck.maxSpeed);
-    float lock = truck.maxSteerAngle + (truck.highSpeedSteerAngle - truck.maxSteerAngle) * std::clamp(kmh / top, 0.0f, 1.0f);
-    const float v = std::fabs(ms);
-    if (v > 1) lock = std::min(lock, std::atan(truck.corneringLimit * kG * wheelbase / (v * v)) * kRadToDeg);
-    return std::max(lock, 0.5f) * kDegToRad;
+// The truck's own full lock at this speed, in radians.
+float Autopilot::lockAt(const VehicleController& truck) const {
+    return std::max(truck.steerLock(truck.speed()), 0.5f) * kDegToRad;
 }
 
 // Pure pursuit from the rear axle: the arc through the point ahead on the road, as a share of the lock
@@ -137,13 +129,13 @@ float Autopilot::pursuitSteer(const RoadPath& road, const VehicleController& tru
     if (along <= 0.1f) return side >= 0 ? 2.0f : -2.0f;
     const float curvature = 2 * side / (along * along + side * side);
     const float angle = std::atan(shape.wheelbase * curvature);
-    return angle / lockAt(truck, truck.speed() / kKmh, shape.wheelbase);
+    return angle / lockAt(truck);
 }
 
 // The grip of the worst surface a wheel stands on, with the tyres the level fitted. It drops at once
 // and comes back slowly, so the truck leaving a mud patch does not speed up with its back wheels in it.
 float Autopilot::gripUnderfoot(const VehicleController& truck, float dt) {
-    const Tyres tyres = tyresOf(truck);
+    const Tyres tyres = truck.tyres();
     float worst = 2;
     for (const Ref<VehicleWheel>& w : truck.wheels)
         if (w && w->contact) worst = std::min(worst, th::surfaceGrip(w->surface, tyres).grip);
@@ -179,7 +171,7 @@ float Autopilot::obstacleAt(const RoadPath& road, size_t sample, float ahead) {
 // log ahead after braking for it, and to reach the road's end at endSpeed; and how hard it must brake
 // now to keep to that.
 Autopilot::Plan Autopilot::plan(const RoadPath& road, const VehicleController& truck, float ms, float grip) {
-    const Tyres tyres = tyresOf(truck);
+    const Tyres tyres = truck.tyres();
     const float top = std::min(tuning.cruiseSpeed, truck.maxSpeed * 0.92f) / kKmh;
     const float lateral = tuning.corneringShare * corneringOf(truck) * kG;
     const float braking = tuning.brakingShare * stoppingOf(truck);
@@ -293,7 +285,7 @@ DrivingControls Autopilot::backUp(const RoadPath& road, const VehicleController&
     const float behind = -dot(to, heading), side = dot(to, rightOf(heading));
     if (behind > 0.1f) {
         const float angle = std::atan(shape.wheelbase * 2 * side / (behind * behind + side * side));
-        c.steer = std::clamp(angle / lockAt(truck, truck.speed() / kKmh, shape.wheelbase), -1.0f, 1.0f);
+        c.steer = std::clamp(angle / lockAt(truck), -1.0f, 1.0f);
     }
     return c;
 }

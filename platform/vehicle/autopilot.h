@@ -99,7 +99,7 @@ private:
 
     float widthOfRoad(float station) const;
     TruckShape shapeOf(const VehicleController& truck) const;
-    float lockAt(const VehicleController& truck, float ms, float wheelbase) const;
+    float lockAt(const VehicleController& truck) const;
     float pursuitSteer(const RoadPath& road, const VehicleController& truck, const TruckShape& shape, float ms) const;
     float gripUnderfoot(const VehicleController& truck, float dt);
     struct Plan {

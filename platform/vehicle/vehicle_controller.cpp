@@ -243,7 +243,7 @@ VehicleController::Demand VehicleController::demandFor(float forwardMs, float dt
     return d;
 }
 
-void VehicleController::steer(float kmh, float dt) {
+float VehicleController::steerLock(float kmh) const {
     const float top = std::max(1.0f, sane(maxSpeed, 1, 1000, 120));
     const float standing = sane(maxSteerAngle, 0, 80, 35);
     const float fast = sane(highSpeedSteerAngle, 0, 80, 8);
@@ -252,7 +252,13 @@ void VehicleController::steer(float kmh, float dt) {
     const float ms = kmh / kMsToKmh;
     const float limit = sane(corneringLimit, 0.05f, 5, 0.5f) * 9.81f;
     if (wheelbase_ > 0 && ms > 1) lock = std::min(lock, std::atan(limit * wheelbase_ / (ms * ms)) * kRadToDeg);
-    const float target = steer_ * lock;
+    return lock;
+}
+
+Tyres VehicleController::tyres() const { return {fitted(mudTyres), fitted(snowChains)}; }
+
+void VehicleController::steer(float kmh, float dt) {
+    const float target = steer_ * steerLock(kmh);
     const bool returning = std::fabs(target) < std::fabs(steerAngle_) || target * steerAngle_ < 0;
     const float rate = sane(returning ? steerReturnSpeed : steerSpeed, 1, 10000, 90);
     steerAngle_ = moveTowards(steerAngle_, target, rate * dt);
@@ -366,7 +372,7 @@ void VehicleController::build(btRigidBody& chassis, btDynamicsWorld& world) {
 
 // What each wheel stands on (the ground under it in the last step), and the grip it has there.
 void VehicleController::readSurfaces(btRaycastVehicle& vehicle, PhysicsWorld* physics) {
-    const Tyres tyres{fitted(mudTyres), fitted(snowChains)};
+    const Tyres fittedTyres = tyres();
     std::vector<SurfaceGrip>& grip = vehicle_->grip;
     grip.resize(wheels.size());
     for (size_t i = 0; i < wheels.size(); ++i) {
@@ -375,7 +381,7 @@ void VehicleController::readSurfaces(btRaycastVehicle& vehicle, PhysicsWorld* ph
         const Vec3 contact = fromBullet(info.m_raycastInfo.m_contactPointWS);
         const btCollisionObject* ground = i < vehicle_->rays.ground.size() ? vehicle_->rays.ground[i] : nullptr;
         w.surface = w.contact && physics ? surfaceAt(*physics, contact, ground, vehicle_->volumes) : SurfaceKind::Dry;
-        grip[i] = surfaceGrip(w.surface, tyres);
+        grip[i] = surfaceGrip(w.surface, fittedTyres);
         info.m_frictionSlip = sane(w.frictionSlip, 0, 20, 1.5f) * grip[i].grip;
     }
 }

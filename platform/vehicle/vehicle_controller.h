@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/vehicle/surface.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/physics/rigid_body.h"
@@ -92,6 +93,11 @@ public:
     int32_t gear() const { return drivetrain_.gear; }
     // Wheels touching the ground in the last physics step.
     int32_t wheelsOnGround() const;
+    // Degrees the steered wheels turn to at full lock at `kmh`: the lock narrows with speed, and never
+    // asks for more than corneringLimit of cornering.
+    float steerLock(float kmh) const;
+    // The mud tyres and snow chains fitted now.
+    Tyres tyres() const;
 
     void KillEngine();
     void StartEngine();
