@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "app/window/sdl_window.h"
 
 int main(int argc, char** argv) {
     // A file size limit (ulimit -f) would otherwise kill the game mid-write; ignored, the write fails
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) exe = std::filesystem::absolute(argc > 0 ? argv[0] : "trailhaul", ec);
     try {
-        return th::runProgram(args, exe.parent_path().string(), std::cout, std::cerr);
+        return th::runProgram(args, exe.parent_path().string(), std::cout, std::cerr,
+                              [] { return std::make_unique<th::SdlWindow>(); });
     } catch (const std::exception& e) {
         std::cerr << "trailhaul: " << e.what() << "\n";
         return 2;

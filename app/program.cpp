@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -15,6 +16,7 @@
 #include "app/game_types.h"
 #include "app/headless_game.h"
 #include "app/script_driver.h"
+#include "app/user_settings.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
@@ -106,7 +108,7 @@ struct TempStoreFile {
 
 std::string programUsage() {
     return "usage: trailhaul [--headless] [--script FILE] [--prefs FILE] [--settings FILE] [--content DIR]\n"
-           "                 [--scene NAME] [--seconds S] [--record FILE] [--replay FILE]\n";
+           "                 [--scene NAME] [--seconds S] [--record FILE] [--replay FILE] [--frame-stats N]\n";
 }
 
 bool parseProgramOptions(const std::vector<std::string>& args, ProgramOptions& out, std::string& error) {
@@ -134,7 +136,7 @@ bool parseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
                               : name == "--record"   ? &out.record
                               : name == "--replay"   ? &out.replay
                                                      : nullptr;
-        if (!target && name != "--seconds") {
+        if (!target && name != "--seconds" && name != "--frame-stats") {
             error = name.starts_with("-") ? "unknown option " + name : "unexpected argument " + name;
             return false;
         }
@@ -153,6 +155,16 @@ bool parseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
             *target = *value;
             continue;
         }
+        if (name == "--frame-stats") {
+            char* end = nullptr;
+            const long long n = std::strtoll(value->c_str(), &end, 10);
+            if (end != value->c_str() + value->size() || n < 1 || n > 1'000'000) {
+                error = "--frame-stats takes a number of frames from 1 to 1000000, not " + *value;
+                return false;
+            }
+            out.frameStats = n;
+            continue;
+        }
         double s = 0;
         if (!parseSeconds(*value, s)) {
             error = "--seconds takes a number of seconds, 0 or more, not " + *value;
@@ -166,6 +178,10 @@ bool parseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
     }
     if (!out.replay.empty() && (!out.script.empty() || out.seconds || !out.record.empty())) {
         error = "--replay plays a recorded drive on its own, without --script, --seconds or --record";
+        return false;
+    }
+    if (out.frameStats && (out.seconds || !out.replay.empty())) {
+        error = "--frame-stats measures its own frames, without --seconds or --replay";
         return false;
     }
     return true;
@@ -191,7 +207,42 @@ std::string findSoundsDir(const std::string& contentDir, const std::string& exeD
     return {};
 }
 
-int runProgram(const std::vector<std::string>& args, const std::string& exeDir, std::ostream& out, std::ostream& err) {
+std::string frameStatsLine(std::vector<double> ms) {
+    if (ms.empty()) return "frame time over 0 frames";
+    std::sort(ms.begin(), ms.end());
+    // Nearest rank: the value at or below which that share of the frames lies.
+    auto rank = [&](double p) {
+        size_t i = static_cast<size_t>(std::ceil(p * static_cast<double>(ms.size())));
+        return ms[std::clamp<size_t>(i, 1, ms.size()) - 1];
+    };
+    char line[160];
+    std::snprintf(line, sizeof line, "frame time over %zu frames: median %.2f ms, 95th percentile %.2f ms, 99th percentile %.2f ms",
+                  ms.size(), rank(0.5), rank(0.95), rank(0.99));
+    return line;
+}
+
+namespace {
+
+// N frames at the script's fixed step, each timed from its start to the frame shown.
+void measureFrames(Runtime& runtime, WindowBackend* window, int64_t n, std::ostream& out) {
+    if (window) window->setVsync(false);
+    std::vector<double> ms;
+    ms.reserve(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        if (window) window->pollEvents();
+        runtime.frame();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    out << frameStatsLine(std::move(ms)) << std::endl;
+}
+
+}  // namespace
+
+int runProgram(const std::vector<std::string>& args, const std::string& exeDir, std::ostream& out, std::ostream& err,
+               const WindowBackendFactory& makeWindow) {
+    const auto startedAt = std::chrono::steady_clock::now();
+
     ProgramOptions options;
     std::string error;
     if (!parseProgramOptions(args, options, error)) {
@@ -202,7 +253,6 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
         out << programUsage();
         return 0;
     }
-    if (!options.headless) err << "trailhaul: the window edition is not built yet; running headless\n";
 
     const std::string content = findContentDir(options.content, exeDir);
     std::error_code ec;
@@ -246,6 +296,35 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
         return 2;
     }
 
+    // The window edition, when there is a display for it; else the same game headless.
+    std::unique_ptr<WindowBackend> window;
+    if (!options.headless && options.replay.empty()) {
+        if (!makeWindow) {
+            err << "trailhaul: this build has no window edition; running headless\n";
+        } else {
+            window = makeWindow();
+            WindowOptions windowOptions{content, UserSettings::defaultPath(), true};
+            std::string reason;
+            if (!window->open(runtime, windowOptions, reason)) {
+                err << "trailhaul: " << reason << "; running headless\n";
+                window.reset();
+            }
+        }
+    }
+    if (window) {
+        // A script plays in the window too: every frame is drawn and shown, and the window stays alive.
+        const bool scripted = !options.script.empty();
+        runtime.setRenderHook([&window, scripted, startedAt, first = true]() mutable {
+            window->present();
+            if (scripted) window->pollEvents();
+            if (first) {
+                first = false;
+                const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startedAt).count();
+                logInfo("window: first frame shown " + std::to_string(static_cast<int>(std::lround(ms))) + " ms after start");
+            }
+        });
+    }
+
     if (!options.replay.empty()) return replayDrive(runtime, game.store, replay, out, err);
 
     std::optional<DriveRecordingSession> recording;
@@ -272,7 +351,34 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
         ScriptDriver driver(runtime, game.store, out);
         driver.setLogStart(logStart);
         driver.setAdNetwork(&game.ads);
-        return finish(driver.runFile(options.script));
+        driver.setWindow(window.get());
+        const int code = driver.runFile(options.script);
+        if (code == 0 && options.frameStats) measureFrames(runtime, window.get(), options.frameStats, out);
+        runtime.setRenderHook({});
+        return finish(code);
+    }
+    if (options.frameStats) {
+        measureFrames(runtime, window.get(), options.frameStats, out);
+        runtime.setRenderHook({});
+        return finish(0);
+    }
+
+    if (window) {
+        // The window edition: the measured frame time, shown at the display's rate.
+        StopSignals signals;
+        auto last = std::chrono::steady_clock::now();
+        const double limit = options.seconds ? *options.seconds : -1;
+        while (!window->closeRequested() && !runtime.quitRequested() && !signals.requested()) {
+            if (limit >= 0 && runtime.clock().realTime() >= limit) break;
+            window->pollEvents();
+            const auto now = std::chrono::steady_clock::now();
+            // A stall (a dragged window, a debugger) counts as a tenth of a second, not a leap.
+            const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 1e-4, 0.1);
+            last = now;
+            runtime.frame(dt);
+        }
+        runtime.setRenderHook({});
+        return finish(0);
     }
 
     // The headless game: a fixed number of frames as fast as they run, or paced at 60 frames a second

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -11,6 +12,7 @@
 #include "app/script_ads.h"
 #include "app/autopilot_driver.h"
 #include "app/script_driver.h"
+#include "app/window_backend.h"
 #include "platform/core/guard.h"
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
@@ -521,10 +523,23 @@ bool runTouch(ScriptDriver& d, const Command& c) {
     return true;
 }
 
-// A command of the window edition: named, so that a script using it fails with a clear message.
-bool parseNotAvailable(const Tokens& t, Command&, std::string& error) {
-    error = t[0] + " is not available in this build";
-    return false;
+// ----- the window edition -----
+
+bool parseScreenshot(const Tokens& t, Command& c, std::string& error) {
+    if (t.size() != 2) return usage("screenshot FILE", error);
+    return nameOf(t[1], c.name, error);
+}
+
+// The frame as it stands, drawn again and saved; the folder is made when it is missing.
+bool runScreenshot(ScriptDriver& d, const Command& c) {
+    WindowBackend* window = d.window();
+    if (!window) return d.error(c, "screenshot needs the window edition: run without --headless, with a display");
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(c.name).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    std::string problem;
+    if (!window->saveScreenshot(c.name, problem)) return d.error(c, problem);
+    return true;
 }
 
 // Every command of the language. Within one first word the longest words match first, so the order
@@ -557,7 +572,7 @@ const CommandEntry kCommands[] = {
     {"expect ads.", parseExpectAds, runExpectAds, true},
     {"print ads.", parsePrintAds, runPrintAds, true},
     {"drive", parseDrive, runDrive},
-    {"screenshot", parseNotAvailable, nullptr},
+    {"screenshot", parseScreenshot, runScreenshot},
 };
 
 bool wordMatches(std::string_view word, const std::string& token) {

@@ -24,6 +24,7 @@ namespace th {
 class PreferenceStore;
 class Runtime;
 class SimulatedAdNetwork;
+class WindowBackend;
 struct ScriptCommand;
 
 struct ScriptOutcome {
@@ -44,6 +45,8 @@ public:
     void setLogStart(std::size_t serial) { logStart_ = serial; }
     // The network the `ads` commands act on; without one, every `ads` line is an error.
     void setAdNetwork(SimulatedAdNetwork* ads) { ads_ = ads; }
+    // The window a script plays in; without one (headless), `screenshot` is an error.
+    void setWindow(WindowBackend* window) { window_ = window; }
 
     // Runs a script; `file` names it in messages. Returns the exit code.
     int run(std::string_view script, const std::string& file);
@@ -57,6 +60,7 @@ public:
     Runtime& runtime() { return runtime_; }
     PreferenceStore& prefs() { return prefs_; }
     SimulatedAdNetwork* ads() { return ads_; }  // set whenever an `ads` line runs
+    WindowBackend* window() { return window_; }
     std::size_t logStart() const { return logStart_; }
     std::ostream& out() { return out_; }
     void runFrames(int64_t n);
@@ -76,6 +80,7 @@ private:
     std::string file_;
     std::size_t logStart_;
     SimulatedAdNetwork* ads_ = nullptr;
+    WindowBackend* window_ = nullptr;
     ScriptOutcome outcome_;
 };
 

@@ -109,7 +109,7 @@ TEST_F(ScriptDriverTest, ExitCodeSaysWhetherEveryCheckPassedOrALineCouldNotRun) 
         {"expect ads.banner == visible\n", 2,
          "rig.script:1: error: there is no simulated ad network in this run\n0 passed, 0 failed\n"},
         {"screenshot end.png\n", 2,
-         "rig.script:1: error: screenshot is not available in this build\n0 passed, 0 failed\n"},
+         "rig.script:1: error: screenshot needs the window edition: run without --headless, with a display\n0 passed, 0 failed\n"},
     };
     for (const ExitCase& c : cases) {
         EXPECT_EQ(run(c.script), c.output) << c.script;

@@ -1,0 +1,19 @@
+#pragma once
+// Particles as camera-facing sprites (dust, dirt spray, rain, snow, fireflies, fireworks) and the
+// effects on the camera's lens (mud and rain drops, frost).
+#include <string>
+
+#include "app/window/frame_view.h"
+
+namespace th {
+
+class Runtime;
+
+class EffectsRenderer {
+public:
+    bool init(const std::string& contentDir, const RenderQuality& quality, std::string& error);
+    void drawParticles(Runtime& runtime, const FrameView& view);
+    void drawLens(Runtime& runtime, const FrameView& view);
+};
+
+}  // namespace th

@@ -1,0 +1,40 @@
+#pragma once
+// Draws one frame of the running game into the current OpenGL context: the world from the active
+// camera (sky, ground, solids, sprites), the particles, the lens effects, then every UI canvas.
+#include <memory>
+#include <string>
+
+#include "app/window/frame_view.h"
+
+namespace th {
+
+class Runtime;
+class WorldRenderer;
+class EffectsRenderer;
+class UiRenderer;
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Builds the shaders and loads the textures and the font; false with the reason when one fails.
+    bool init(const std::string& contentDir, const RenderQuality& quality, std::string& error);
+    void draw(Runtime& runtime, int width, int height);
+    // The view of the frame last drawn: where the camera put things.
+    const FrameView& lastView() const { return view_; }
+    RenderQuality& quality() { return quality_; }
+
+private:
+    void placeCamera(Runtime& runtime, FrameView& view) const;
+
+    std::unique_ptr<WorldRenderer> world_;
+    std::unique_ptr<EffectsRenderer> effects_;
+    std::unique_ptr<UiRenderer> ui_;
+    RenderQuality quality_;
+    FrameView view_;
+};
+
+}  // namespace th

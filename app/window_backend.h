@@ -1,0 +1,41 @@
+#pragma once
+// The window edition as the program sees it: a backend chosen at start-up. The program and the script
+// driver know only this interface, so headless builds and the tests link no window code; the
+// `trailhaul` program passes the SDL and OpenGL backend (app/window/).
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/math.h"
+
+namespace th {
+
+class Runtime;
+
+struct WindowOptions {
+    std::string contentDir;
+    std::string userSettingsPath;  // the window's size and full screen are kept there
+    bool vsync = true;
+};
+
+class WindowBackend {
+public:
+    virtual ~WindowBackend() = default;
+    // Opens the window on the runtime; false with the reason when there is no display to open it on.
+    virtual bool open(Runtime& runtime, const WindowOptions& options, std::string& reason) = 0;
+    // Handles what the window and the devices reported since the last call (resizing, keys, closing).
+    virtual void pollEvents() = 0;
+    // Draws the runtime's current frame and shows it.
+    virtual void present() = 0;
+    // The player closed the window.
+    virtual bool closeRequested() const = 0;
+    // Draws the current frame again and saves it as a PNG file.
+    virtual bool saveScreenshot(const std::string& path, std::string& error) = 0;
+    virtual void setVsync(bool on) = 0;
+    // Drawable pixels.
+    virtual Vec2 drawableSize() const = 0;
+};
+
+using WindowBackendFactory = std::function<std::unique_ptr<WindowBackend>()>;
+
+}  // namespace th
