@@ -73,6 +73,7 @@ TEST(ProgramOptionsTest, RefuseWhatTheyCannotMean) {
         {"--bogus"}, {"stray"}, {"--script"}, {"--scene", ""}, {"--headless=yes"}, {"--seconds", "-1"},
         {"--seconds", "soon"}, {"--seconds", "1e999"}, {"--script", "a.script", "--seconds", "3"},
         {"--replay", "d.rec", "--seconds", "3"}, {"--replay", "d.rec", "--record", "e.rec"}, {"--record"},
+        {"--frame-stats", "0"}, {"--frame-stats", "ten"}, {"--frame-stats", "5", "--seconds", "1"},
     };
     for (auto& args : cases) {
         ProgramOptions o;
@@ -115,6 +116,12 @@ protected:
         err.str("");
         return runProgram(args, dir.file("bin"), out, err);
     }
+    int runWith(std::vector<std::string> args, const WindowBackendFactory& window) {
+        args.insert(args.end(), {"--content", dir.file("content"), "--prefs", dir.file("prefs.sqlite")});
+        out.str("");
+        err.str("");
+        return runProgram(args, dir.file("bin"), out, err, window);
+    }
     test::TempDir dir;
     std::ostringstream out, err;
 };
@@ -126,10 +133,81 @@ TEST_F(ProgramRun, HeadlessGamePrintsEachSceneItLoads) {
     EXPECT_EQ(out.str(), "scene: MainMenu\n");
 }
 
-TEST_F(ProgramRun, WithoutHeadlessSaysTheWindowEditionIsMissingAndRunsHeadless) {
+// A window backend that draws nothing: what the program asks of the window edition, counted.
+struct FakeWindow : WindowBackend {
+    struct Calls {
+        int made = 0, presents = 0, polls = 0;
+        std::vector<std::string> screenshots;
+        bool vsync = true;
+    };
+    FakeWindow(Calls& calls, std::string refusal) : calls_(calls), refusal_(std::move(refusal)) { ++calls_.made; }
+    bool open(Runtime&, const WindowOptions& options, std::string& reason) override {
+        calls_.vsync = options.vsync;
+        reason = refusal_;
+        return refusal_.empty();
+    }
+    void pollEvents() override { ++calls_.polls; }
+    void present() override { ++calls_.presents; }
+    bool closeRequested() const override { return false; }
+    bool saveScreenshot(const std::string& path, std::string& error) override {
+        if (path.find("unwritable") != std::string::npos) {
+            error = path + ": the screenshot cannot be written";
+            return false;
+        }
+        calls_.screenshots.push_back(path);
+        return true;
+    }
+    void setVsync(bool on) override { calls_.vsync = on; }
+    Vec2 drawableSize() const override { return {1280, 720}; }
+    Calls& calls_;
+    std::string refusal_;
+};
+
+TEST_F(ProgramRun, ChoosesTheWindowWhenOneOpensAndSaysWhyWhenItRunsHeadless) {
     EXPECT_EQ(run({"--seconds", "0.1"}), 0);
     EXPECT_EQ(out.str(), "scene: Splash\n");
-    EXPECT_NE(err.str().find("window edition is not built"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("this build has no window edition; running headless"), std::string::npos) << err.str();
+
+    FakeWindow::Calls calls;
+    auto refusing = [&] { return std::make_unique<FakeWindow>(calls, "no display (x)"); };
+    EXPECT_EQ(runWith({"--seconds", "0.1"}, refusing), 0);
+    EXPECT_EQ(out.str(), "scene: Splash\n");
+    EXPECT_NE(err.str().find("trailhaul: no display (x); running headless"), std::string::npos) << err.str();
+    EXPECT_EQ(calls.presents, 0);
+
+    calls = {};
+    EXPECT_EQ(runWith({"--headless", "--seconds", "0.1"}, refusing), 0);
+    EXPECT_EQ(calls.made, 0) << "--headless never opens a window";
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(ProgramRun, AScriptPlaysInTheWindowShowingEveryFrame) {
+    FakeWindow::Calls calls;
+    auto opening = [&] { return std::make_unique<FakeWindow>(calls, ""); };
+    write("shots.script", "frames 3\nscreenshot shots/menu.png\nframes 2\n");
+    EXPECT_EQ(runWith({"--script", dir.file("shots.script")}, opening), 0) << out.str() << err.str();
+    EXPECT_EQ(calls.presents, 5);
+    EXPECT_EQ(calls.screenshots, std::vector<std::string>{"shots/menu.png"});
+
+    write("bad.script", "screenshot unwritable.png\n");
+    EXPECT_EQ(runWith({"--script", dir.file("bad.script")}, opening), 2);
+    EXPECT_NE(out.str().find("error: unwritable.png: the screenshot cannot be written"), std::string::npos) << out.str();
+
+    // Frame times are measured after the script, unsynced.
+    calls = {};
+    write("none.script", "frames 1\n");
+    EXPECT_EQ(runWith({"--script", dir.file("none.script"), "--frame-stats", "4"}, opening), 0);
+    EXPECT_EQ(calls.presents, 5);
+    EXPECT_FALSE(calls.vsync);
+    EXPECT_NE(out.str().find("frame time over 4 frames: median "), std::string::npos) << out.str();
+}
+
+TEST(FrameStats, PercentilesAreNearestRanks) {
+    std::vector<double> ms;
+    for (int i = 100; i >= 1; --i) ms.push_back(i);
+    EXPECT_EQ(frameStatsLine(ms),
+              "frame time over 100 frames: median 50.00 ms, 95th percentile 95.00 ms, 99th percentile 99.00 ms");
+    EXPECT_EQ(frameStatsLine({7}), "frame time over 1 frames: median 7.00 ms, 95th percentile 7.00 ms, 99th percentile 7.00 ms");
 }
 
 TEST_F(ProgramRun, RunsAScriptAndExitsWithItsCode) {
