@@ -29,6 +29,7 @@
 #include "platform/ui/ui_fade_group.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_layout.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "platform/visual/mesh_renderer.h"
 
 namespace th {
@@ -271,14 +272,28 @@ TEST_F(WindowSmoke, SplashMenuLevelSelectionAndTheFirstLevelAreDrawn) {
     ASSERT_NE(terrain, nullptr);
     const RoadPath& road = terrain->roadPath();
     const float station = road.nearestStation(cabin->position());
+    // Points hidden behind the truck do not count: the truck's outline on screen, from every solid of it.
+    const SceneObject* truckRoot = cabin;
+    while (truckRoot->parent() && !truckRoot->getComponent<VehicleController>()) truckRoot = truckRoot->parent();
+    std::vector<MeshRenderer*> parts;
+    truckRoot->getComponentsInChildren(parts);
+    float bx0 = w, by0 = h, bx1 = 0, by1 = 0;
+    for (const MeshRenderer* part : parts)
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 half = scaled(part->object().lossyScale(), Vec3{corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f,
+                                                                      corner & 4 ? 0.5f : -0.5f});
+            const ScreenPoint c = projectToWindow(view.viewProjection, part->object().position() + part->object().rotation() * half, w, h);
+            if (!c.inFront) continue;
+            bx0 = std::min(bx0, c.x), by0 = std::min(by0, c.y), bx1 = std::max(bx1, c.x), by1 = std::max(by1, c.y);
+        }
     int roadPoints = 0;
-    for (float ahead : {10.0f, 14.0f, 18.0f, 24.0f}) {
+    for (float ahead = 10; ahead <= 150 && roadPoints < 4; ahead += 5) {
         const Vec3 centre = road.at(station + ahead).position;
         const ScreenPoint roadAt = projectToWindow(view.viewProjection, centre, w, h);
         if (!onScreen(roadAt) || underUi(roadAt.x, roadAt.y, level)) continue;
-        if (std::hypot(roadAt.x - truckAt.x, roadAt.y - truckAt.y) < 60) continue;  // behind the truck
+        if (roadAt.x > bx0 - 6 && roadAt.x < bx1 + 6 && roadAt.y > by0 - 6 && roadAt.y < by1 + 6) continue;
         ++roadPoints;
-        const Rgb ground = level.around(roadAt.x, roadAt.y);
+        const Rgb ground = level.around(roadAt.x, roadAt.y, 2);
         EXPECT_GT(difference(ground, sky), 0.12f) << "the road " << ahead << " m ahead shows the sky " << describe(ground);
         EXPECT_GE(ground.r + 0.03f, ground.b) << "a dirt road is warm, not " << describe(ground);
         EXPECT_LT(ground.g, ground.r + 0.12f) << "the road " << ahead << " m ahead is grass-green " << describe(ground);
