@@ -13,7 +13,6 @@ const Color kAccent{0.95f, 0.6f, 0.1f, 1};
 
 Color withAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
 Color scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-Color mixed(Color a, Color b, float t) { return lerp(a, b, t); }
 float luminance(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
 }  // namespace
@@ -117,8 +116,10 @@ void SpritePainter::button(const SpriteRequest& r, Color c) {
     } else if (r.look == ButtonLook::Hover) {
         c = scaled(c, 1.1f);
     } else if (r.look == ButtonLook::Disabled) {
-        const float grey = luminance(c) * 0.6f + 0.12f;
-        c = {grey, grey, grey, c.a * 0.75f};
+        // Flat, dim and grey: plainly not for pressing, and quieter than the buttons that are.
+        const float grey = luminance(c) * 0.2f + 0.16f;
+        box(centre, half, radius, {grey, grey, grey * 1.05f, c.a * 0.8f}, std::max(2.0f, m * 0.03f), 0.7f, 0.04f);
+        return;
     }
     if (c.a > 0.6f) shadow({centre.x, centre.y - m * (pressed ? 0.02f : 0.06f)}, half, radius, m * (pressed ? 0.04f : 0.08f), 0.4f * c.a);
     box(centre, half, radius, c, std::max(2.0f, m * 0.03f), 0.6f, 0.14f);
@@ -165,7 +166,7 @@ void SpritePainter::spinner(const SpriteRequest& r) {
     const Vec2 centre = r.rect.centre();
     ring(centre, radius, radius * 0.16f, withAlpha(r.color, r.color.a * 0.15f));
     const float start = std::fmod(static_cast<float>(r.time) * -5.0f, 2 * kPi) + 2 * kPi;
-    ring(centre, radius, radius * 0.16f, mixed(r.color, kAccent, 0.5f), start, 4.4f, 0.0f);
+    ring(centre, radius, radius * 0.16f, {kAccent.r * r.color.r, kAccent.g * r.color.g, kAccent.b * r.color.b, r.color.a}, start, 4.4f, 0.1f);
 }
 
 void SpritePainter::toggle(const SpriteRequest& r) {
@@ -252,7 +253,7 @@ void SpritePainter::wheel(const SpriteRequest& r, Color c) {
     const float radius = std::min(r.rect.max.x - r.rect.min.x, r.rect.max.y - r.rect.min.y) * 0.48f;
     const Vec2 centre = r.rect.centre();
     const float angle = -r.turn * kPi / 180.0f;  // clockwise on screen
-    const Color dark{0.1f, 0.1f, 0.11f, 0.8f * c.a};
+    const Color dark{0.1f, 0.1f, 0.11f, c.a};  // opaque: the spokes cross the hub
     ring(centre, radius, radius * 0.17f, dark);
     ring(centre, radius * 0.97f, radius * 0.035f, withAlpha(c, 0.5f * c.a));
     UiQuad spoke;
