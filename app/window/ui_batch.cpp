@@ -27,12 +27,32 @@ void main() {
 }
 )";
 
-const char* const kFragment = R"(#version 330 core
+// Three fragment shaders, so that each pixel pays only for its own shape: the software renderer runs
+// every branch of a shader for every pixel.
+const char* const kFlatFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+const char* const kGlyphFragment = R"(#version 330 core
+in vec2 vLocal;
+in vec4 vColor;
+in vec4 vStyle;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+    float d = -((texture(uAtlas, vLocal).r - 0.502) * vStyle.y + vStyle.z);
+    float aa = max(fwidth(d), 1e-4) * 0.5 + vStyle.w;
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(-aa, aa, d)));
+}
+)";
+
+const char* const kShapeFragment = R"(#version 330 core
 in vec2 vLocal;
 in vec4 vColor;
 in vec4 vShape;
 in vec4 vStyle;
-uniform sampler2D uAtlas;
 out vec4 fragColor;
 
 float roundBox(vec2 p, vec2 halfSize, float r) {
@@ -47,13 +67,9 @@ float inside(float d, float soft) {
 }
 
 void main() {
-    int kind = int(vStyle.x + 0.5);
     vec4 c = vColor;
-    float a = 1.0;
-    if (kind == 1) {
-        float field = texture(uAtlas, vLocal).r;
-        a = inside(-((field - 0.502) * vStyle.y + vStyle.z), vStyle.w);
-    } else if (kind == 2) {
+    float a;
+    if (vStyle.x < 2.5) {
         float d = roundBox(vLocal, vShape.xy, vShape.z);
         a = inside(d, vStyle.w);
         if (vShape.w > 0.0) {
@@ -63,7 +79,7 @@ void main() {
             else c.rgb = mix(c.rgb * vStyle.y, c.rgb, inner);
         }
         c.rgb *= 1.0 + vStyle.z * vLocal.y / max(vShape.y, 1e-3);
-    } else if (kind == 3) {
+    } else {
         float r = length(vLocal);
         float d = abs(r - (vShape.z - vShape.w * 0.5)) - vShape.w * 0.5;
         a = inside(d, 0.0);
@@ -84,7 +100,9 @@ Vec2 turned(Vec2 p, Vec2 pivot, float c, float s) {
 }  // namespace
 
 bool UiBatch::init(std::string& error) {
-    if (!program_.build("ui", kVertex, kFragment, error)) return false;
+    if (!programs_[0].build("ui flat", kVertex, kFlatFragment, error) || !programs_[1].build("ui glyph", kVertex, kGlyphFragment, error) ||
+        !programs_[2].build("ui shape", kVertex, kShapeFragment, error))
+        return false;
     vao_ = makeGlVertexArray();
     vbo_ = makeGlBuffer();
     ibo_ = makeGlBuffer();
@@ -154,12 +172,31 @@ void UiBatch::flush() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity_), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
 
-    program_.use();
-    program_.set("uLayout", layout_);
-    program_.set("uAtlas", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas_);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    for (const GlProgram& p : programs_) {
+        p.use();
+        p.set("uLayout", layout_);
+        p.set("uAtlas", 0);
+    }
+    // Runs of quads that share a shader go in one call each, in the order they were added.
+    int current = -1;
+    size_t runStart = 0;
+    const auto draw = [&](size_t end) {
+        if (current < 0 || end <= runStart) return;
+        programs_[static_cast<size_t>(current)].use();
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - runStart) * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(runStart * 6 * sizeof(uint32_t)));
+    };
+    for (size_t i = 0; i < quads; ++i) {
+        const int kind = static_cast<int>(vertices_[i * 4].style[0] + 0.5f);
+        const int program = kind == 0 ? 0 : kind == 1 ? 1 : 2;
+        if (program == current) continue;
+        draw(i);
+        current = program;
+        runStart = i;
+    }
+    draw(quads);
     glBindVertexArray(0);
     vertices_.clear();
 }

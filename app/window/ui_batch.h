@@ -2,6 +2,7 @@
 // Every quad of the UI in one frame, drawn in as few calls as the order allows: a vertex buffer reused
 // across frames, one shader that draws flat or graded rectangles, rounded boxes with borders and soft
 // shadows, rings and arcs, and glyphs from the font atlas. Coordinates are layout units, y up.
+#include <string>
 #include <vector>
 
 #include "app/window/gl_program.h"
@@ -44,7 +45,7 @@ private:
         float style[4];
     };
 
-    GlProgram program_;
+    GlProgram programs_[3];  // flat, glyph, shape
     GlVertexArray vao_;
     GlBuffer vbo_, ibo_;
     size_t indexCapacity_ = 0;  // quads the index buffer holds

@@ -17,41 +17,84 @@ float luminance(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
 
 }  // namespace
 
+namespace {
+
+// One piece of a rounded box or its shadow: the quad [lo, hi] with the shape's own coordinates.
+UiQuad piece(const UiQuad& shape, Vec2 centre, Vec2 lo, Vec2 hi) {
+    UiQuad q = shape;
+    q.min = lo;
+    q.max = hi;
+    q.localMin = lo - centre;
+    q.localMax = hi - centre;
+    return q;
+}
+
+}  // namespace
+
+// The frame of [outer] around [inner] as up to four pieces; the middle is left to the caller. Shading
+// only the rim keeps the software renderer fast: big panels are mostly middle.
+void SpritePainter::frame(const UiQuad& shape, Vec2 centre, Vec2 outerMin, Vec2 outerMax, Vec2 innerMin, Vec2 innerMax) {
+    innerMin = {std::clamp(innerMin.x, outerMin.x, outerMax.x), std::clamp(innerMin.y, outerMin.y, outerMax.y)};
+    innerMax = {std::clamp(innerMax.x, innerMin.x, outerMax.x), std::clamp(innerMax.y, innerMin.y, outerMax.y)};
+    if (innerMax.y < outerMax.y) batch_.add(piece(shape, centre, {outerMin.x, innerMax.y}, outerMax));
+    if (outerMin.y < innerMin.y) batch_.add(piece(shape, centre, outerMin, {outerMax.x, innerMin.y}));
+    if (outerMin.x < innerMin.x) batch_.add(piece(shape, centre, {outerMin.x, innerMin.y}, {innerMin.x, innerMax.y}));
+    if (innerMax.x < outerMax.x) batch_.add(piece(shape, centre, {innerMax.x, innerMin.y}, {outerMax.x, innerMax.y}));
+}
+
 void SpritePainter::box(Vec2 centre, Vec2 half, float radius, Color c, float border, float borderShade, float grade, float clipRight) {
     if (half.x <= 0 || half.y <= 0 || !(c.a > 0)) return;
     const float margin = 1.5f;
+    radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
     UiQuad q;
     q.shape = UiShape::RoundBox;
-    q.min = {centre.x - half.x - margin, centre.y - half.y - margin};
-    q.max = {std::min(centre.x + half.x + margin, clipRight), centre.y + half.y + margin};
-    if (q.max.x <= q.min.x) return;
-    q.localMin = q.min - centre;
-    q.localMax = q.max - centre;
     q.bottom = q.top = c;
     q.shapeParams[0] = half.x;
     q.shapeParams[1] = half.y;
-    q.shapeParams[2] = std::clamp(radius, 0.0f, std::min(half.x, half.y));
+    q.shapeParams[2] = radius;
     q.shapeParams[3] = border;
     q.styleParams[0] = borderShade;
     q.styleParams[1] = grade;
-    batch_.add(q);
+    const Vec2 outerMin{centre.x - half.x - margin, centre.y - half.y - margin};
+    const Vec2 outerMax{std::min(centre.x + half.x + margin, clipRight), centre.y + half.y + margin};
+    if (outerMax.x <= outerMin.x) return;
+    // The middle, clear of the corners and the border, is one flat quad graded as the shader would.
+    const float inset = std::max(radius, border) + margin;
+    const Vec2 innerMin{centre.x - half.x + inset, centre.y - half.y + inset};
+    const Vec2 innerMax{std::min(centre.x + half.x - inset, clipRight), centre.y + half.y - inset};
+    if (innerMax.x <= innerMin.x || innerMax.y <= innerMin.y) {
+        batch_.add(piece(q, centre, outerMin, outerMax));
+        return;
+    }
+    const auto graded = [&](float y) {
+        const float k = 1.0f + grade * (y - centre.y) / half.y;
+        return Color{c.r * k, c.g * k, c.b * k, c.a};
+    };
+    batch_.rect(innerMin, innerMax, graded(innerMin.y), graded(innerMax.y));
+    frame(q, centre, outerMin, outerMax, innerMin, innerMax);
 }
 
-void SpritePainter::shadow(Vec2 centre, Vec2 half, float radius, float blur, float alpha) {
+void SpritePainter::shadow(Vec2 centre, Vec2 half, float radius, float blur, float alpha, Vec2 holeMin, Vec2 holeMax) {
     if (!(alpha > 0)) return;
     UiQuad q;
     q.shape = UiShape::RoundBox;
-    const Vec2 grow{blur * 2 + 1, blur * 2 + 1};
-    q.min = centre - half - grow;
-    q.max = centre + half + grow;
-    q.localMin = q.min - centre;
-    q.localMax = q.max - centre;
     q.bottom = q.top = {0, 0, 0, alpha};
     q.shapeParams[0] = half.x;
     q.shapeParams[1] = half.y;
     q.shapeParams[2] = std::clamp(radius, 0.0f, std::min(half.x, half.y));
     q.styleParams[2] = blur;
-    batch_.add(q);
+    const Vec2 grow{blur * 2 + 1, blur * 2 + 1};
+    frame(q, centre, centre - half - grow, centre + half + grow, holeMin, holeMax);
+}
+
+// A shadow under an opaque shape: the part the shape covers is not drawn at all.
+void SpritePainter::shadowUnder(Vec2 shapeCentre, Vec2 half, float radius, Vec2 offset, float blur, float alpha) {
+    const float inset = radius + blur + 1;
+    const Vec2 holeMin{shapeCentre.x - half.x + inset, shapeCentre.y - half.y + inset};
+    const Vec2 holeMax{shapeCentre.x + half.x - inset, shapeCentre.y + half.y - inset};
+    const Vec2 centre = shapeCentre + offset;
+    if (holeMax.x <= holeMin.x || holeMax.y <= holeMin.y) shadow(centre, half, radius, blur, alpha, centre, centre);
+    else shadow(centre, half, radius, blur, alpha, holeMin, holeMax);
 }
 
 void SpritePainter::disc(Vec2 centre, float radius, Color c, float border, float borderShade, float grade) {
@@ -121,7 +164,7 @@ void SpritePainter::button(const SpriteRequest& r, Color c) {
         box(centre, half, radius, {grey, grey, grey * 1.05f, c.a * 0.8f}, std::max(2.0f, m * 0.03f), 0.7f, 0.04f);
         return;
     }
-    if (c.a > 0.6f) shadow({centre.x, centre.y - m * (pressed ? 0.02f : 0.06f)}, half, radius, m * (pressed ? 0.04f : 0.08f), 0.4f * c.a);
+    if (c.a > 0.6f) shadowUnder(centre, half, radius, {0, -m * (pressed ? 0.02f : 0.06f)}, m * (pressed ? 0.04f : 0.08f), 0.4f * c.a);
     box(centre, half, radius, c, std::max(2.0f, m * 0.03f), 0.6f, 0.14f);
     // A faint sheen across the upper half.
     box({centre.x, centre.y + half.y * 0.45f}, {half.x - m * 0.06f, half.y * 0.4f}, radius * 0.7f, {1, 1, 1, 0.09f * c.a}, 0, 1, 0.8f);
@@ -131,10 +174,9 @@ void SpritePainter::panel(const SpriteRequest& r) {
     const Vec2 half = (r.rect.max - r.rect.min) * 0.5f;
     const float radius = std::min(std::min(half.x, half.y) * 0.24f, 28.0f);
     const Vec2 centre = r.rect.centre();
-    if (r.color.a > 0.85f) shadow({centre.x, centre.y - 10}, half, radius, 22, 0.45f * r.color.a);
-    const Color rim = luminance(r.color) < 0.3f ? Color{r.color.r + 0.12f, r.color.g + 0.11f, r.color.b + 0.1f, r.color.a} : r.color;
-    box(centre, half, radius, rim, 0, 1, 0);
-    box(centre, half - Vec2{2.5f, 2.5f}, radius - 2.5f, r.color, 0, 1, 0.06f);
+    if (r.color.a > 0.85f) shadowUnder(centre, half, radius, {0, -10}, 22, 0.45f * r.color.a);
+    // Dark panels get a lighter rim, so they stand off a dark world.
+    box(centre, half, radius, r.color, 2.5f, luminance(r.color) < 0.3f ? 1.9f : 0.8f, 0.06f);
 }
 
 void SpritePainter::bar(const SpriteRequest& r) {
@@ -155,7 +197,7 @@ void SpritePainter::gauge(const SpriteRequest& r) {
 void SpritePainter::coin(const SpriteRequest& r) {
     const float radius = std::min(r.rect.max.x - r.rect.min.x, r.rect.max.y - r.rect.min.y) * 0.5f;
     const Vec2 centre = r.rect.centre();
-    shadow({centre.x, centre.y - radius * 0.08f}, {radius, radius}, radius, radius * 0.1f, 0.35f * r.color.a);
+    shadowUnder(centre, {radius, radius}, radius, {0, -radius * 0.08f}, radius * 0.1f, 0.35f * r.color.a);
     disc(centre, radius, r.color, radius * 0.12f, 0.68f, 0.3f);
     ring(centre, radius * 0.7f, radius * 0.07f, scaled(r.color, 0.75f));
     glyph(U'\u2605', U'*', centre, radius * 0.95f, scaled(r.color, 0.72f));
@@ -178,7 +220,7 @@ void SpritePainter::toggle(const SpriteRequest& r) {
     const Color track = r.look == ButtonLook::Disabled ? scaled(off, 0.7f) : r.on ? on : off;
     box(centre, half, radius, track, 2.5f, 0.6f, 0.1f);
     const float knobX = r.on ? centre.x + half.x - radius : centre.x - half.x + radius;
-    shadow({knobX, centre.y - radius * 0.08f}, {radius * 0.8f, radius * 0.8f}, radius * 0.8f, radius * 0.12f, 0.4f * r.color.a);
+    shadowUnder({knobX, centre.y}, {radius * 0.8f, radius * 0.8f}, radius * 0.8f, {0, -radius * 0.08f}, radius * 0.12f, 0.4f * r.color.a);
     disc({knobX, centre.y}, radius * 0.8f, {0.97f, 0.96f, 0.94f, r.color.a}, 1.5f, 0.8f, 0.1f);
     const ScreenRect freeSide = r.on ? ScreenRect{r.rect.min, {knobX - radius * 0.8f, r.rect.max.y}}
                                      : ScreenRect{{knobX + radius * 0.8f, r.rect.min.y}, r.rect.max};
@@ -294,7 +336,7 @@ void SpritePainter::slider(const ScreenRect& track, float value, float alpha) {
     const float end = track.min.x + half.x * 2 * std::clamp(value, 0.0f, 1.0f);
     if (value > 0) box(track.centre(), half, radius, withAlpha(kAccent, alpha), 0, 1, 0.3f, end);
     const Vec2 knob{std::clamp(end, track.min.x + radius, track.max.x - radius), track.centre().y};
-    shadow({knob.x, knob.y - radius * 0.15f}, {radius * 1.2f, radius * 1.2f}, radius * 1.2f, radius * 0.25f, 0.4f * alpha);
+    shadowUnder(knob, {radius * 1.2f, radius * 1.2f}, radius * 1.2f, {0, -radius * 0.15f}, radius * 0.25f, 0.4f * alpha);
     disc(knob, radius * 1.2f, {0.97f, 0.96f, 0.94f, alpha}, 2, 0.7f, 0.15f);
 }
 

@@ -49,9 +49,11 @@ private:
     void pedal(const SpriteRequest& r, Color c, bool accelerate);
     void wheel(const SpriteRequest& r, Color c);
 
-    // A rounded box (centre, half size) clipped at `clipRight`, with its shadow when `shadowAlpha` > 0.
+    // A rounded box (centre, half size) clipped at `clipRight`.
     void box(Vec2 centre, Vec2 half, float radius, Color c, float border, float borderShade, float grade, float clipRight = 1e9f);
-    void shadow(Vec2 centre, Vec2 half, float radius, float blur, float alpha);
+    void frame(const UiQuad& shape, Vec2 centre, Vec2 outerMin, Vec2 outerMax, Vec2 innerMin, Vec2 innerMax);
+    void shadow(Vec2 centre, Vec2 half, float radius, float blur, float alpha, Vec2 holeMin, Vec2 holeMax);
+    void shadowUnder(Vec2 shapeCentre, Vec2 half, float radius, Vec2 offset, float blur, float alpha);
     void disc(Vec2 centre, float radius, Color c, float border = 0, float borderShade = 1, float grade = 0);
     void ring(Vec2 centre, float radius, float thickness, Color c, float start = 0, float length = 7, float tail = 1);
     void glyph(char32_t wanted, char32_t fallback, Vec2 centre, float size, Color c);
