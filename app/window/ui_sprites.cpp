@@ -70,7 +70,7 @@ void SpritePainter::box(Vec2 centre, Vec2 half, float radius, Color c, float bor
         const float k = 1.0f + grade * (y - centre.y) / half.y;
         return Color{c.r * k, c.g * k, c.b * k, c.a};
     };
-    batch_.rect(innerMin, innerMax, graded(innerMin.y), graded(innerMax.y));
+    if (borderShade >= 0) batch_.rect(innerMin, innerMax, graded(innerMin.y), graded(innerMax.y));  // an outline has no middle
     frame(q, centre, outerMin, outerMax, innerMin, innerMax);
 }
 
