@@ -224,7 +224,8 @@ TEST_F(WindowSmoke, SplashMenuLevelSelectionAndTheFirstLevelAreDrawn) {
     play("wait 4\nexpect scene MainMenu\nframes 2\nexpect @Canvas/PrivacyPanel.active == true\n");
     Picture privacy = shoot("menu_privacy");
     expectButtonShows("Canvas/PrivacyPanel/Window/AcceptButton", privacy);
-    play("tap @Canvas/PrivacyPanel/Window/AcceptButton\nframes 30\n");
+    // Accepting the notice brings the ad-consent question a new player answers before the menu.
+    play("tap @Canvas/PrivacyPanel/Window/AcceptButton\nframes 30\ntap @Canvas/AdConsent/ConsentPanel/Window/AcceptButton\nframes 30\n");
     Picture menu = shoot("menu");
     expectButtonShows("Canvas/MainMenu/Buttons/PlayButton", menu);
 
