@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
@@ -14,9 +16,47 @@ namespace th {
 namespace {
 
 enum Kind : int { Drop = 0, Trail = 1, Splat = 2, Crystal = 3, FrostBand = 4 };
+// Back to front: frost on the glass, then what lands on it; a drop's trail under the drop.
+constexpr Kind kDrawOrder[kLensKinds] = {FrostBand, Crystal, Trail, Drop, Splat};
 
-// Frost reaches at most this share of the screen's height in from an edge.
-constexpr float kFrostBand = 0.3f;
+// Frost reaches at most this share of the screen's height in from an edge (see bakeFrostField).
+constexpr float kFrostBand = 0.155f;
+// The frost field's texels: soft as frost is, a fraction of the screen's pixels serves.
+constexpr int kFrostWidth = 480, kFrostHeight = 270;
+
+float latticeValue(int x, int y) { return seedUnit(particleSeed(static_cast<uint32_t>(x), static_cast<uint32_t>(y)), 0); }
+
+float valueNoise(float x, float y) {
+    const float fx = std::floor(x), fy = std::floor(y);
+    const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+    float tx = x - fx, ty = y - fy;
+    tx = tx * tx * (3 - 2 * tx);
+    ty = ty * ty * (3 - 2 * ty);
+    const float a = latticeValue(ix, iy) + (latticeValue(ix + 1, iy) - latticeValue(ix, iy)) * tx;
+    const float b = latticeValue(ix, iy + 1) + (latticeValue(ix + 1, iy + 1) - latticeValue(ix, iy + 1)) * tx;
+    return a + (b - a) * ty;
+}
+
+// How much frost it takes to cover each point of the screen (red, halved: frost lies where the amount
+// is above it) and the ice's brightness there (green). Ragged, feathery, reaching furthest in the
+// corners. Made once: working it out per pixel per frame costs a software renderer whole milliseconds.
+std::vector<uint8_t> bakeFrostField() {
+    std::vector<uint8_t> texels(static_cast<size_t>(kFrostWidth * kFrostHeight * 2));
+    const float aspect = static_cast<float>(kFrostWidth) / static_cast<float>(kFrostHeight);
+    for (int y = 0; y < kFrostHeight; ++y)
+        for (int x = 0; x < kFrostWidth; ++x) {
+            const float qx = (static_cast<float>(x) + 0.5f) / kFrostHeight, qy = (static_cast<float>(y) + 0.5f) / kFrostHeight;
+            const float dx = std::min(qx, aspect - qx), dy = std::min(qy, 1 - qy);
+            const float edge = -std::log(std::exp(-dx * 18) + std::exp(-dy * 18)) / 18;
+            const float ridge = 1 - std::fabs(2 * valueNoise(qx * 26, qy * 26) - 1);
+            const float n = 0.5f * valueNoise(qx * 8, qy * 8) + 0.35f * ridge + 0.15f * valueNoise(qx * 80, qy * 80);
+            const float field = std::max(edge, 0.0f) / (0.035f + 0.115f * n);
+            const size_t at = static_cast<size_t>(y * kFrostWidth + x) * 2;
+            texels[at] = static_cast<uint8_t>(std::min(field * 0.5f, 1.0f) * 255);
+            texels[at + 1] = static_cast<uint8_t>(clamp01(n) * 255);
+        }
+    return texels;
+}
 
 const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec4 aRect;   // centre and half size, in clip space
@@ -34,19 +74,14 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+// One program per kind: a software renderer runs every branch of a shader for every pixel.
+const char* kFragment = R"(
 in vec2 vCorner;
 flat in vec4 vShape;
 flat in vec4 vColor;
 uniform vec2 uScreen;
+uniform sampler2D uFrost;
 out vec4 oColor;
-
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1, 0)), f.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), f.x), f.y);
-}
 
 // A water drop bends the world behind it: dark towards its rim, a bright crescent low inside where
 // the light gathers, a glint high on the left.
@@ -71,7 +106,7 @@ vec4 trail(vec2 p) {
 vec4 splat(vec2 p) {
     float s = vShape.y * 6.2832;
     float ang = atan(p.y, p.x);
-    float reach = 0.8 + 0.11 * sin(5.0 * ang + s) + 0.06 * sin(9.0 * ang + 2.0 * s) + 0.04 * sin(14.0 * ang + 3.0 * s);
+    float reach = 0.84 + 0.06 * sin(3.0 * ang + s) + 0.05 * sin(7.0 * ang + 2.0 * s) + 0.035 * sin(13.0 * ang + 3.0 * s);
     float r = length(p) / reach;
     if (r > 1.0) discard;
     vec3 mud = mix(vColor.rgb * 1.25, vColor.rgb * 0.6, smoothstep(0.3, 1.0, r));
@@ -91,29 +126,28 @@ vec4 crystal(vec2 p) {
     return vec4(vec3(0.92, 0.97, 1.0) * a, a * 0.85);
 }
 
-// Ice from the edges inwards, reaching furthest in the corners, ragged at its front.
+// Ice from the edges inwards, as far as the amount reaches into the baked frost field.
 vec4 frostBand() {
-    float aspect = uScreen.x / uScreen.y;
-    vec2 q = gl_FragCoord.xy / uScreen.y;
-    vec2 d = min(q, vec2(aspect, 1.0) - q);
-    float edge = -log(exp(-d.x * 18.0) + exp(-d.y * 18.0)) / 18.0;
-    float n = noise(q * 11.0) * 0.6 + noise(q * 37.0) * 0.4;
-    float reach = vShape.w * (0.07 + 0.16 * n);
-    float frost = smoothstep(reach, reach * 0.3, edge);
+    vec2 t = texture(uFrost, gl_FragCoord.xy / uScreen).rg;
+    float frost = smoothstep(1.0, 0.35, t.r * 2.0 / max(vShape.w, 0.001));
     if (frost <= 0.0) discard;
-    float sparkle = step(0.985, hash(floor(gl_FragCoord.xy / 2.0))) * frost;
-    float a = frost * (0.5 + 0.4 * n);
-    vec3 ice = mix(vec3(0.72, 0.82, 0.93), vec3(0.97, 0.99, 1.0), n);
-    return vec4(ice * a + sparkle * 0.6, a);
+    float a = frost * (0.45 + 0.4 * t.g);
+    vec3 ice = mix(vec3(0.72, 0.82, 0.93), vec3(0.97, 0.99, 1.0), t.g);
+    return vec4(ice * a, a);
 }
 
 void main() {
-    int kind = int(vShape.x + 0.5);
-    if (kind == 0) oColor = drop(vCorner);
-    else if (kind == 1) oColor = trail(vCorner);
-    else if (kind == 2) oColor = splat(vCorner);
-    else if (kind == 3) oColor = crystal(vCorner);
-    else oColor = frostBand();
+#if KIND == 0
+    oColor = drop(vCorner);
+#elif KIND == 1
+    oColor = trail(vCorner);
+#elif KIND == 2
+    oColor = splat(vCorner);
+#elif KIND == 3
+    oColor = crystal(vCorner);
+#else
+    oColor = frostBand();
+#endif
 }
 )";
 
@@ -128,7 +162,7 @@ SpriteInstance lensSprite(Vec2 centre, float radiusX, float radiusY, float aspec
 float fadeInOut(float life, float in, float out) { return clamp01(life / in) * clamp01((1.0f - life) / out); }
 
 // A water drop at `seed`'s place, `age` seconds after it landed; some run down, leaving a wet trail.
-void addWaterDrop(std::vector<SpriteInstance>& out, uint32_t seed, float age, float opacity, float aspect) {
+void addWaterDrop(LensLists& out, uint32_t seed, float age, float opacity, float aspect) {
     const Vec2 landed{-1.0f + 2.0f * seedUnit(seed, 0), -1.0f + 2.0f * seedUnit(seed, 1)};
     const float size = seedUnit(seed, 2);
     const float radius = 0.009f + 0.026f * size * size;
@@ -138,40 +172,53 @@ void addWaterDrop(std::vector<SpriteInstance>& out, uint32_t seed, float age, fl
     const Vec2 now{landed.x, landed.y - 2.0f * fall};
     if (fall > radius) {
         const Vec2 middle{now.x, (landed.y + now.y) * 0.5f};
-        out.push_back(lensSprite(middle, radius * 0.35f, fall * 0.5f, aspect, Trail, 0, opacity,
+        out[Trail].push_back(lensSprite(middle, radius * 0.35f, fall * 0.5f, aspect, Trail, 0, opacity,
                                  {0.75f, 0.8f, 0.85f, 0.22f}));
     }
-    out.push_back(lensSprite(now, radius, radius * (runs ? 1.15f : 1.0f), aspect, Drop, seedUnit(seed, 5), opacity));
+    out[Drop].push_back(lensSprite(now, radius, radius * (runs ? 1.15f : 1.0f), aspect, Drop, seedUnit(seed, 5), opacity));
 }
 
 // A splat of mud thrown up at the lens, dripping a little as it lies there.
-void addMudSplat(std::vector<SpriteInstance>& out, uint32_t seed, float age, float opacity, float aspect) {
+void addMudSplat(LensLists& out, uint32_t seed, float age, float opacity, float aspect) {
     const Color mud{0.33f, 0.23f, 0.13f, 0.93f};
     const Vec2 centre{-1.0f + 2.0f * seedUnit(seed, 0), -1.0f + 1.7f * seedUnit(seed, 1)};
     const float size = seedUnit(seed, 2);
     const float radius = (0.025f + 0.06f * size * size) * (0.6f + 0.4f * clamp01(age / 0.07f));
-    const float drip = std::min(1.0f, age * 0.8f) * (0.04f + 0.12f * seedUnit(seed, 3));
+    const float drip = std::min(1.0f, age * 0.8f) * (0.02f + 0.06f * seedUnit(seed, 3));
     if (drip > 0.01f)
-        out.push_back(lensSprite({centre.x + radius * 0.2f / aspect, centre.y - 2.0f * (radius * 0.5f + drip * 0.5f)},
-                                 radius * 0.18f, drip * 0.5f + radius * 0.3f, aspect, Trail, 0, opacity,
+        out[Trail].push_back(lensSprite({centre.x + radius * 0.2f / aspect, centre.y - 2.0f * (radius * 0.5f + drip * 0.5f)},
+                                 radius * 0.12f, drip * 0.5f + radius * 0.3f, aspect, Trail, 0, opacity,
                                  {mud.r * 0.8f, mud.g * 0.8f, mud.b * 0.8f, 0.8f}));
-    out.push_back(lensSprite(centre, radius, radius, aspect, Splat, seedUnit(seed, 4), opacity, mud));
+    out[Splat].push_back(lensSprite(centre, radius, radius, aspect, Splat, seedUnit(seed, 4), opacity, mud));
     for (uint32_t k = 0; k < 3; ++k) {  // flecks thrown off round it
         const float ang = 6.2832f * seedUnit(seed, 10 + k);
         const float far = radius * (1.3f + 0.8f * seedUnit(seed, 20 + k));
         const Vec2 fleck{centre.x + 2.0f * far * std::cos(ang) / aspect, centre.y + 2.0f * far * std::sin(ang)};
         const float r = radius * (0.12f + 0.15f * seedUnit(seed, 30 + k));
-        out.push_back(lensSprite(fleck, r, r, aspect, Splat, seedUnit(seed, 40 + k), opacity, mud));
+        out[Splat].push_back(lensSprite(fleck, r, r, aspect, Splat, seedUnit(seed, 40 + k), opacity, mud));
     }
 }
 
 }  // namespace
 
 bool LensPass::init(std::string& error) {
-    if (!program_.build("lens", kVertex, kFragment, error)) return false;
+    for (int kind = 0; kind < kLensKinds; ++kind) {
+        const std::string source = "#version 330 core\n#define KIND " + std::to_string(kind) + "\n" + kFragment;
+        if (!programs_[kind].build("lens " + std::to_string(kind), kVertex, source.c_str(), error)) return false;
+    }
     stream_.init();
-    back_.reserve(256);
-    front_.reserve(512);
+    frost_ = makeGlTexture();
+    glBindTexture(GL_TEXTURE_2D, frost_.get());
+    const std::vector<uint8_t> field = bakeFrostField();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, kFrostWidth, kFrostHeight, 0, GL_RG, GL_UNSIGNED_BYTE, field.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    for (auto& list : lists_) list.reserve(256);
+    all_.reserve(1024);
     return true;
 }
 
@@ -183,7 +230,7 @@ void LensPass::addRainEmitter(const ParticleEmitter& emitter, float aspect) {
         const auto age = static_cast<float>(emitter.clockNow() - batch.bornAt);
         const float fade = fadeInOut(age / lifetime, 0.05f, 0.3f) * opacity;
         for (int32_t i = 0; i < batch.count; ++i)
-            addWaterDrop(front_, particleSeed(batch.serial, static_cast<uint32_t>(i)), age, fade, aspect);
+            addWaterDrop(lists_, particleSeed(batch.serial, static_cast<uint32_t>(i)), age, fade, aspect);
     }
 }
 
@@ -191,12 +238,13 @@ void LensPass::addRainEmitter(const ParticleEmitter& emitter, float aspect) {
 void LensPass::addFrostEmitter(const ParticleEmitter& emitter, float aspect) {
     const float full = std::max(1.0f, emitter.emissionRate * emitter.lifetime);
     const float amount = std::min(1.0f, static_cast<float>(emitter.particleCount()) / full);
-    const float b = kFrostBand;
+    const float b = kFrostBand * amount;  // no further than the frost reaches
+    if (b < 0.002f) return;
     const float side = b / aspect;  // the band's width across, in clip space halves
-    back_.push_back(lensSprite({0, 1 - b}, 0.5f * aspect, 0.5f * b, aspect, FrostBand, 0, 1, {}, amount));
-    back_.push_back(lensSprite({0, -1 + b}, 0.5f * aspect, 0.5f * b, aspect, FrostBand, 0, 1, {}, amount));
-    back_.push_back(lensSprite({-1 + side, 0}, 0.5f * b, 0.5f - b, aspect, FrostBand, 0, 1, {}, amount));
-    back_.push_back(lensSprite({1 - side, 0}, 0.5f * b, 0.5f - b, aspect, FrostBand, 0, 1, {}, amount));
+    lists_[FrostBand].push_back(lensSprite({0, 1 - b}, 0.5f * aspect, 0.5f * b, aspect, FrostBand, 0, 1, {}, amount));
+    lists_[FrostBand].push_back(lensSprite({0, -1 + b}, 0.5f * aspect, 0.5f * b, aspect, FrostBand, 0, 1, {}, amount));
+    lists_[FrostBand].push_back(lensSprite({-1 + side, 0}, 0.5f * b, 0.5f - b, aspect, FrostBand, 0, 1, {}, amount));
+    lists_[FrostBand].push_back(lensSprite({1 - side, 0}, 0.5f * b, 0.5f - b, aspect, FrostBand, 0, 1, {}, amount));
 
     const float lifetime = std::max(emitter.lifetime, 0.01f);
     for (const ParticleBatch& batch : emitter.batches()) {
@@ -212,7 +260,7 @@ void LensPass::addFrostEmitter(const ParticleEmitter& emitter, float aspect) {
                       : edge == 2 ? Vec2{-1 + inward / aspect, along}
                                   : Vec2{1 - inward / aspect, along};
             const float r = 0.015f + 0.03f * seedUnit(seed, 3);
-            back_.push_back(lensSprite(at, r, r, aspect, Crystal, seedUnit(seed, 4), fade));
+            lists_[Crystal].push_back(lensSprite(at, r, r, aspect, Crystal, seedUnit(seed, 4), fade));
         }
     }
 }
@@ -235,16 +283,15 @@ void LensPass::addDropEffect(const ScreenDropEffect& effect, float aspect) {
         const uint32_t seed = particleSeed(round * 131u + slot, mud ? 7u : 11u);
         const float opacity = fadeInOut(age / cycle, 0.02f, 0.35f) * ending;
         if (opacity <= 0.004f) continue;
-        if (mud) addMudSplat(front_, seed, age, opacity, aspect);
-        else addWaterDrop(front_, seed, age, opacity, aspect);
+        if (mud) addMudSplat(lists_, seed, age, opacity, aspect);
+        else addWaterDrop(lists_, seed, age, opacity, aspect);
     }
 }
 
 void LensPass::draw(Runtime& runtime, const FrameView& view) {
     if (view.width <= 0 || view.height <= 0) return;
     const float aspect = static_cast<float>(view.width) / static_cast<float>(view.height);
-    back_.clear();
-    front_.clear();
+    for (auto& list : lists_) list.clear();
     runtime.forEachObject([&](SceneObject& object) {
         if (!object.activeInHierarchy()) return;
         if (const auto* e = object.getComponent<ParticleEmitter>(); e && e->enabled()) {
@@ -254,17 +301,31 @@ void LensPass::draw(Runtime& runtime, const FrameView& view) {
         if (const auto* d = object.getComponent<ScreenDropEffect>(); d && d->enabled() && d->isPlaying())
             addDropEffect(*d, aspect);
     });
-    if (back_.empty() && front_.empty()) return;
-    back_.insert(back_.end(), front_.begin(), front_.end());
+    all_.clear();
+    for (const auto& list : lists_) all_.insert(all_.end(), list.begin(), list.end());
+    if (all_.empty()) return;
 
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.use();
-    program_.set("uScreen", Vec2{static_cast<float>(view.width), static_cast<float>(view.height)});
-    stream_.draw(back_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, frost_.get());
+    stream_.upload(all_);
+    size_t first[kLensKinds];
+    for (size_t kind = 0, at = 0; kind < kLensKinds; ++kind) {
+        first[kind] = at;
+        at += lists_[kind].size();
+    }
+    for (Kind kind : kDrawOrder) {
+        if (lists_[kind].empty()) continue;
+        const GlProgram& program = programs_[kind];
+        program.use();
+        program.set("uScreen", Vec2{static_cast<float>(view.width), static_cast<float>(view.height)});
+        program.set("uFrost", 0);
+        stream_.draw(first[kind], lists_[kind].size());
+    }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

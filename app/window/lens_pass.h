@@ -3,6 +3,7 @@
 // emitter's particles, and a rain drop effect while it plays), mud splats dripping while the mud drop
 // effect plays, and frost creeping in from the edges with ice crystals on it while the frost-on-lens
 // emitter is shown. All of it is laid out from seeds and times alone, in one instanced draw.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ class ParticleEmitter;
 class Runtime;
 class ScreenDropEffect;
 
+// Sprites of each kind the lens shows (drops, trails, splats, crystals, frost bands).
+constexpr int kLensKinds = 5;
+using LensLists = std::array<std::vector<SpriteInstance>, kLensKinds>;
+
 class LensPass {
 public:
     bool init(std::string& error);
@@ -26,10 +31,11 @@ private:
     void addFrostEmitter(const ParticleEmitter& emitter, float aspect);
     void addDropEffect(const ScreenDropEffect& effect, float aspect);
 
-    GlProgram program_;
+    std::array<GlProgram, kLensKinds> programs_;
     SpriteStream stream_;
-    std::vector<SpriteInstance> back_;   // frost, drawn first
-    std::vector<SpriteInstance> front_;  // drops and splats over it
+    GlTexture frost_;  // the frost field, see bakeFrostField
+    LensLists lists_;
+    std::vector<SpriteInstance> all_;  // the lists one after another, as uploaded
 };
 
 }  // namespace th

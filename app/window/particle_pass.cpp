@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
@@ -13,11 +14,15 @@ namespace {
 
 // How the fragment shader shapes a sprite; glowing shapes add light instead of covering.
 enum Shape : int { Puff = 0, Streak = 1, Glow = 2, Spark = 3, Clod = 4, Flake = 5 };
+// See-through shapes first, then the glowing ones, whose light adds up in any order.
+constexpr Shape kDrawOrder[kParticleShapes] = {Puff, Clod, Flake, Streak, Glow, Spark};
 
 // The chance a particle draws to be among the share of them the quality level shows.
 constexpr uint32_t kDrawChannel = 31;
 // Below this opacity a sprite is not worth its fragments.
 constexpr float kInvisible = 0.004f;
+// Shares of the screen's height across at which a sprite starts to fade and is gone.
+constexpr float kFadeShare = 0.2f, kGoneShare = 0.3f;
 
 bool shapeOf(ParticleStyle style, Shape& shape) {
     switch (style) {
@@ -36,7 +41,7 @@ bool shapeOf(ParticleStyle style, Shape& shape) {
 }
 
 // Seconds of motion a streak shows behind its head: the blur of a drop or a spark in one glance.
-float streakSeconds(Shape shape) { return shape == Streak ? 0.05f : shape == Spark ? 0.06f : 0.0f; }
+float streakSeconds(Shape shape) { return shape == Streak ? 0.07f : shape == Spark ? 0.06f : shape == Flake ? 0.03f : 0.0f; }
 
 const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec4 aCentre;  // world position, size in metres
@@ -48,7 +53,6 @@ uniform float uPixelsPerMetre;  // at one metre's distance
 uniform float uFogDensity;
 out vec2 vCorner;
 out vec4 vColor;
-flat out int vShape;
 out float vFog;
 void main() {
     vec2 corner = vec2(float(gl_VertexID & 1) * 2.0 - 1.0, float(gl_VertexID >> 1) * 2.0 - 1.0);
@@ -74,41 +78,42 @@ void main() {
     gl_Position = uProjection * vec4(pos, 1.0);
     vCorner = corner;
     vColor = vec4(aColor.rgb, aColor.a * thin);
-    vShape = int(aTail.w + 0.5);
     float fog = length(pos) * uFogDensity;
     vFog = exp(-fog * fog);
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+// One program per shape (SHAPE defined before this): a software renderer runs every branch of a
+// shader for every pixel.
+const char* kFragment = R"(
 in vec2 vCorner;
 in vec4 vColor;
-flat in int vShape;
 in float vFog;
 uniform vec3 uFogColor;
 uniform vec3 uLight;
 out vec4 oColor;
 void main() {
     float r2 = dot(vCorner, vCorner);
-    float a;
-    bool glows = vShape == 2 || vShape == 3;
-    if (vShape == 1 || vShape == 3) {
-        // Streaks: full across the middle, fading out towards the tail.
-        a = (1.0 - vCorner.x * vCorner.x) * smoothstep(-1.0, 0.4, vCorner.y) * smoothstep(1.0, 0.6, vCorner.y);
-    } else if (vShape == 2) {
-        a = exp(-r2 * 14.0) + 0.45 * exp(-r2 * 4.0) - 0.02;  // a hot core in a wide halo
-    } else if (vShape == 4) {
-        a = smoothstep(1.0, 0.55, r2);  // a clod has an edge
-    } else if (vShape == 5) {
-        a = smoothstep(1.0, 0.15, sqrt(r2));  // a flake, bright at heart
-    } else {
-        a = max(1.0 - r2, 0.0);
-        a *= a;
-    }
+#if SHAPE == 1 || SHAPE == 3
+    // Streaks: full across the middle, fading out towards the tail.
+    float a = (1.0 - vCorner.x * vCorner.x) * smoothstep(-1.0, 0.4, vCorner.y) * smoothstep(1.0, 0.6, vCorner.y);
+#elif SHAPE == 2
+    float a = exp(-r2 * 30.0) + 0.5 * exp(-r2 * 5.0) - 0.01;  // a hot core in a wide halo
+#elif SHAPE == 4
+    float a = smoothstep(1.0, 0.55, r2);  // a clod has an edge
+#elif SHAPE == 5
+    float a = smoothstep(1.0, 0.15, sqrt(r2));  // a flake, bright at heart
+#else
+    float a = max(1.0 - r2, 0.0);
+    a *= a;
+#endif
     a *= vColor.a;
     if (a < 0.004) discard;
-    vec3 rgb = glows ? vColor.rgb * vFog : mix(uFogColor, vColor.rgb * uLight, vFog);
-    oColor = vec4(rgb * a, glows ? 0.0 : a);
+#if SHAPE == 2 || SHAPE == 3
+    oColor = vec4(vColor.rgb * vFog * a, 0.0);  // glowing: adds light, covers nothing
+#else
+    oColor = vec4(mix(uFogColor, vColor.rgb * uLight, vFog) * a, a);
+#endif
 }
 )";
 
@@ -129,9 +134,13 @@ Vec3 particleLight(const FrameView& view) {
 }  // namespace
 
 bool ParticlePass::init(std::string& error) {
-    if (!program_.build("particles", kVertex, kFragment, error)) return false;
+    for (int shape = 0; shape < kParticleShapes; ++shape) {
+        const std::string source = "#version 330 core\n#define SHAPE " + std::to_string(shape) + "\n" + kFragment;
+        if (!programs_[shape].build("particles " + std::to_string(shape), kVertex, source.c_str(), error)) return false;
+    }
     stream_.init();
-    sprites_.reserve(4096);
+    for (auto& list : lists_) list.reserve(1024);
+    all_.reserve(4096);
     return true;
 }
 
@@ -146,6 +155,7 @@ void ParticlePass::addEmitter(const ParticleEmitter& emitter, const FrameView& v
                                                look.boxSize.z > 0 ? look.boxSize.z : 1e9f});
     const float density = std::clamp(view.quality.particleDensity, 0.0f, 1.0f);
     const float streak = streakSeconds(shape);
+    const float screenScale = view.projection.at(1, 1) * 0.5f;  // screen heights per metre at one metre
     const double now = emitter.clockNow();
     for (const ParticleBatch& batch : emitter.batches()) {
         const auto age = static_cast<float>(now - batch.bornAt);
@@ -158,25 +168,28 @@ void ParticlePass::addEmitter(const ParticleEmitter& emitter, const FrameView& v
                 s.color.a *= boxEdgeFade(s.position, wrapCentre, look.boxSize, wrapMargin);
             }
             const Vec3 tail = s.velocity * -streak;
-            // Big soft sprites close to the eye would fill the screen for little: they fade out first.
-            const float near = distance(s.position, view.cameraPosition) - view.nearClip;
-            s.color.a *= clamp01(near / std::max(2.0f * s.size, 0.5f));
+            // A sprite filling much of the screen costs many fragments for a blur: past a fifth of the
+            // screen's height it fades, and it is gone by three tenths.
+            const float depth = std::max(distance(s.position, view.cameraPosition) - view.nearClip, 0.01f);
+            s.color.a *= clamp01((kGoneShare - s.size / depth * screenScale) / (kGoneShare - kFadeShare));
             if (s.color.a < kInvisible || s.size <= 0) continue;
             if (!view.frustum.sphereVisible(s.position, s.size + length(tail))) continue;
-            sprites_.push_back(spriteOf(s.position, s.size, tail, shape, s.color));
+            lists_[shape].push_back(spriteOf(s.position, s.size, tail, shape, s.color));
         }
     }
 }
 
 void ParticlePass::draw(Runtime& runtime, const FrameView& view) {
     if (!view.hasCamera) return;
-    sprites_.clear();
+    for (auto& list : lists_) list.clear();
     runtime.forEachObject([&](SceneObject& object) {
         if (!object.activeInHierarchy()) return;
         const auto* emitter = object.getComponent<ParticleEmitter>();
         if (emitter && emitter->enabled() && emitter->particleCount() > 0) addEmitter(*emitter, view);
     });
-    if (sprites_.empty()) return;
+    all_.clear();
+    for (const auto& list : lists_) all_.insert(all_.end(), list.begin(), list.end());
+    if (all_.empty()) return;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -184,14 +197,25 @@ void ParticlePass::draw(Runtime& runtime, const FrameView& view) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.use();
-    program_.set("uView", view.view);
-    program_.set("uProjection", view.projection);
-    program_.set("uPixelsPerMetre", view.projection.at(1, 1) * 0.5f * static_cast<float>(view.height));
-    program_.set("uFogDensity", view.fogDensity);
-    program_.set("uFogColor", Vec3{view.fogColor.r, view.fogColor.g, view.fogColor.b});
-    program_.set("uLight", particleLight(view));
-    stream_.draw(sprites_);
+    stream_.upload(all_);
+    size_t first[kParticleShapes];
+    for (size_t shape = 0, at = 0; shape < kParticleShapes; ++shape) {
+        first[shape] = at;
+        at += lists_[shape].size();
+    }
+    const Vec3 light = particleLight(view);
+    for (Shape shape : kDrawOrder) {
+        if (lists_[shape].empty()) continue;
+        const GlProgram& program = programs_[shape];
+        program.use();
+        program.set("uView", view.view);
+        program.set("uProjection", view.projection);
+        program.set("uPixelsPerMetre", view.projection.at(1, 1) * 0.5f * static_cast<float>(view.height));
+        program.set("uFogDensity", view.fogDensity);
+        program.set("uFogColor", Vec3{view.fogColor.r, view.fogColor.g, view.fogColor.b});
+        program.set("uLight", light);
+        stream_.draw(first[shape], lists_[shape].size());
+    }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

@@ -3,6 +3,7 @@
 // puffs, mud clods, rain streaks, snow flakes, glowing fireflies and firework sparks. They are tested
 // against the world's depth without writing it, fogged as the world is, and blended premultiplied so
 // that see-through and glowing particles share the draw.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ namespace th {
 class ParticleEmitter;
 class Runtime;
 
+// Sprite shapes, each with a program of its own: puffs, streaks, glows, sparks, clods, flakes.
+constexpr int kParticleShapes = 6;
+
 class ParticlePass {
 public:
     bool init(std::string& error);
@@ -23,9 +27,11 @@ public:
 private:
     void addEmitter(const ParticleEmitter& emitter, const FrameView& view);
 
-    GlProgram program_;
+    std::array<GlProgram, kParticleShapes> programs_;
     SpriteStream stream_;
-    std::vector<SpriteInstance> sprites_;  // kept between frames: refilled, never reallocated once grown
+    // Kept between frames: refilled, never reallocated once grown.
+    std::array<std::vector<SpriteInstance>, kParticleShapes> lists_;
+    std::vector<SpriteInstance> all_;  // the lists one after another, as uploaded
 };
 
 }  // namespace th

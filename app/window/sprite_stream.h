@@ -1,6 +1,8 @@
 #pragma once
-// Sprites drawn as one instanced strip of four corners each, from a buffer refilled every frame. Every
+// Sprites drawn as instanced strips of four corners each, from a buffer refilled every frame. Every
 // sprite is three vec4s (attributes 0, 1, 2, one set per instance); what they mean is the shader's.
+// Sprites wanting different shaders share one upload and are drawn as ranges of it.
+#include <cstddef>
 #include <vector>
 
 #include "app/window/gl_program.h"
@@ -16,8 +18,9 @@ struct SpriteInstance {
 class SpriteStream {
 public:
     void init();
-    // Uploads the sprites and draws them with the program in use; nothing for none.
-    void draw(const std::vector<SpriteInstance>& sprites);
+    void upload(const std::vector<SpriteInstance>& sprites);
+    // Draws `count` uploaded sprites from `first` with the program in use.
+    void draw(size_t first, size_t count);
 
 private:
     GlVertexArray vao_;
