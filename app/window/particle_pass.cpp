@@ -41,7 +41,7 @@ bool shapeOf(ParticleStyle style, Shape& shape) {
 }
 
 // Seconds of motion a streak shows behind its head: the blur of a drop or a spark in one glance.
-float streakSeconds(Shape shape) { return shape == Streak ? 0.07f : shape == Spark ? 0.06f : shape == Flake ? 0.03f : 0.0f; }
+float streakSeconds(Shape shape) { return shape == Streak ? 0.07f : shape == Spark ? 0.12f : shape == Flake ? 0.03f : 0.0f; }
 
 const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec4 aCentre;  // world position, size in metres
@@ -94,9 +94,13 @@ uniform vec3 uLight;
 out vec4 oColor;
 void main() {
     float r2 = dot(vCorner, vCorner);
-#if SHAPE == 1 || SHAPE == 3
+#if SHAPE == 1
     // Streaks: full across the middle, fading out towards the tail.
     float a = (1.0 - vCorner.x * vCorner.x) * smoothstep(-1.0, 0.4, vCorner.y) * smoothstep(1.0, 0.6, vCorner.y);
+#elif SHAPE == 3
+    // A spark: a hot thin line with a bright head and a fading tail.
+    float across = 1.0 - vCorner.x * vCorner.x;
+    float a = across * across * smoothstep(-1.0, 0.6, vCorner.y) * smoothstep(1.0, 0.75, vCorner.y) * 1.6;
 #elif SHAPE == 2
     float a = exp(-r2 * 30.0) + 0.5 * exp(-r2 * 5.0) - 0.01;  // a hot core in a wide halo
 #elif SHAPE == 4
