@@ -220,7 +220,7 @@ TEST(PlatformTypeNames, EveryMemberIsRegisteredUnderItsName) {
         {"AudioMixer", {"parameters"}, {"SetFloat", "ClearFloat"}},
         {"Animator", {"enabled", "states", "transitions", "defaultState", "currentState", "stateTime"},
          {"SetBool", "Play"}},
-        {"Light", {"color", "intensity", "range", "enabled"}, {}},
+        {"Light", {"kind", "color", "intensity", "range", "enabled"}, {}},
         {"ParticleEmitter", {"loop", "emissionRate", "lifetime", "duration", "isPlaying", "particleCount"},
          {"Play", "Stop"}},
         {"SkyMaterial", {"tint", "exposure"}, {"SetFloat"}},
@@ -229,7 +229,7 @@ TEST(PlatformTypeNames, EveryMemberIsRegisteredUnderItsName) {
         {"VehicleController",
          {"speed", "engineRunning", "throttleInput", "brakeInput", "steerInput", "maxSpeed"},
          {"SetSpeed", "KillEngine", "StartEngine", "ResetCar"}},
-        {"VehicleCamera", {"target", "view", "distance", "height"}, {"SetView", "ChangeToCinematic", "ChangeToChase"}},
+        {"VehicleCamera", {"target", "view", "distance", "height", "lookHeight"}, {"SetView", "ChangeToCinematic", "ChangeToChase"}},
         {"VehicleSettings", {"mobileController"}, {}},
         {"ScreenDropEffect", {"duration", "isPlaying", "playCount"}, {"Play"}},
     };

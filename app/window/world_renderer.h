@@ -1,12 +1,25 @@
 #pragma once
 // The world pass: sky, sun and shadows, fog, the terrain, every MeshRenderer solid, sprites and lights.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/window/frame_view.h"
+#include "app/window/shadow_map.h"
+#include "app/window/sky_dome.h"
+#include "app/window/solid_batches.h"
+#include "app/window/sprite_batch.h"
+#include "app/window/terrain_renderer.h"
+#include "app/window/world_lighting.h"
+#include "app/window/world_textures.h"
 
 namespace th {
 
 class Runtime;
+class MeshRenderer;
+class Light;
+class SpriteRenderer;
+class Terrain;
 
 class WorldRenderer {
 public:
@@ -15,6 +28,27 @@ public:
     void prepare(Runtime& runtime, FrameView& view);
     // Clears the frame and draws the sky and the world; without a camera, the sky's colour only.
     void draw(Runtime& runtime, const FrameView& view);
+
+private:
+    // What the frame draws, gathered in one walk of the scene.
+    struct Gathered {
+        std::vector<const MeshRenderer*> solids;
+        std::vector<const Light*> lights;
+        std::vector<const SpriteRenderer*> sprites;
+        std::vector<const Terrain*> terrains;
+    };
+    void gather(Runtime& runtime);
+    void renderShadows(FrameView& view);
+
+    Gathered gathered_;
+    WorldLighting lighting_;
+    WorldTextures textures_;
+    SkyDome sky_;
+    TerrainRenderer terrain_;
+    SolidBatches solids_;
+    SpriteBatch sprites_;
+    ShadowMap shadow_;
+    bool shadowsOn_ = false;
 };
 
 }  // namespace th

@@ -97,6 +97,8 @@ public:
     // that cannot be built leaves no ground, with one error line.
     void build();
     bool built() const { return built_; }
+    // Moves on with every build (and every failed one), so a copy of the heights can tell it is stale.
+    uint64_t buildCount() const { return buildCount_; }
     int32_t columns() const { return columns_; }  // grid points along x (cells + 1)
     int32_t rows() const { return rows_; }        // grid points along z
     Vec3 gridOrigin() const { return origin_; }   // world position of grid point (0, 0), at the object's height

@@ -1,0 +1,60 @@
+#include "app/window/terrain_renderer.h"
+
+#include <algorithm>
+
+#include "app/window/world_lighting.h"
+#include "app/window/world_shaders.h"
+#include "platform/terrain/terrain.h"
+
+namespace th {
+
+namespace {
+
+// The ground's colours when its textures are missing: dirt road, mud, snow, rock, grass.
+const float kFlatColours[15] = {0.52f, 0.43f, 0.32f, 0.3f, 0.22f, 0.14f, 0.9f, 0.92f, 0.95f,
+                                0.45f, 0.44f, 0.42f, 0.3f, 0.45f, 0.2f};
+
+}  // namespace
+
+bool TerrainRenderer::init(std::string& error) {
+    return program_.build("terrain", kTerrainVertexShader, kTerrainFragmentShader, error);
+}
+
+void TerrainRenderer::update(const std::vector<const Terrain*>& terrains) {
+    // Meshes are matched to terrains by object and build; unmatched ones are rebuilt in place.
+    std::vector<std::unique_ptr<TerrainMesh>> next;
+    for (const Terrain* t : terrains) {
+        auto it = std::find_if(meshes_.begin(), meshes_.end(), [&](const auto& m) { return m && m->matches(*t); });
+        if (it != meshes_.end()) {
+            next.push_back(std::move(*it));
+            continue;
+        }
+        std::unique_ptr<TerrainMesh> mesh;
+        for (auto& m : meshes_)
+            if (m) {
+                mesh = std::move(m);
+                break;
+            }
+        if (!mesh) mesh = std::make_unique<TerrainMesh>();
+        mesh->build(*t);
+        next.push_back(std::move(mesh));
+    }
+    meshes_ = std::move(next);
+}
+
+void TerrainRenderer::draw(const FrameView& view, const WorldLighting& lighting, GLuint groundTexture) {
+    if (meshes_.empty()) return;
+    program_.use();
+    program_.set("uViewProj", view.viewProjection);
+    lighting.apply(program_, view);
+    program_.set("uGround", 0);
+    program_.set("uGroundTextured", groundTexture ? 1 : 0);
+    glUniform3fv(program_.uniform("uFlat"), 5, kFlatColours);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, groundTexture);
+    // The skirts and the apron have one face each; the ground is seen from above anyway.
+    glDisable(GL_CULL_FACE);
+    for (auto& m : meshes_) m->draw(view);
+}
+
+}  // namespace th
