@@ -16,11 +16,14 @@ struct RenderQuality {
     int shadowMapSize = 2048;
     float particleDensity = 1.0f;  // share of each emitter's particles drawn
     float terrainDetail = 1.0f;    // 1 draws every grid point near the camera; 0.5 every other
+    // Share of the window's width and height the world is drawn at; the UI is always drawn at full size.
+    float renderScale = 1.0f;
     bool software = false;         // the OpenGL driver is a software renderer
 };
 
 struct FrameView {
-    int width = 0, height = 0;  // drawable pixels
+    int width = 0, height = 0;  // pixels of the target drawn into
+    GLuint framebuffer = 0;     // the target: a pass that binds another framebuffer binds this one back
     Vec2 layoutSize;            // the UI's layout units across the window (runtime.screenSize())
 
     bool hasCamera = false;

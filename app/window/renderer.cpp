@@ -1,5 +1,8 @@
 #include "app/window/renderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/window/effects_renderer.h"
 #include "app/window/ui_renderer.h"
 #include "app/window/world_renderer.h"
@@ -50,6 +53,32 @@ void Renderer::placeCamera(Runtime& runtime, FrameView& view) const {
     view.frustum = Frustum::fromViewProjection(view.viewProjection);
 }
 
+bool Renderer::prepareScaledTarget(int width, int height) {
+    if (scaledTarget_ && width == scaledWidth_ && height == scaledHeight_) return true;
+    scaledColour_ = makeGlTexture();
+    glBindTexture(GL_TEXTURE_2D, scaledColour_.get());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    scaledDepth_ = makeGlTexture();
+    glBindTexture(GL_TEXTURE_2D, scaledDepth_.get());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    scaledTarget_ = makeGlFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, scaledTarget_.get());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaledColour_.get(), 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, scaledDepth_.get(), 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        scaledTarget_ = GlFramebuffer{};
+        return false;
+    }
+    scaledWidth_ = width;
+    scaledHeight_ = height;
+    return true;
+}
+
 void Renderer::draw(Runtime& runtime, int width, int height) {
     FrameView view;
     view.width = width;
@@ -58,15 +87,42 @@ void Renderer::draw(Runtime& runtime, int width, int height) {
     view.time = runtime.clock().time();
     view.realTime = runtime.clock().realTime();
     view.quality = quality_;
+
+    // On a slow renderer the world is drawn smaller and stretched to the window; the UI stays sharp.
+    const float scale = std::clamp(quality_.renderScale, 0.25f, 1.0f);
+    const int worldWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    const int worldHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    const bool scaled = scale < 1.0f && prepareScaledTarget(worldWidth, worldHeight);
+    if (scaled) {
+        view.width = worldWidth;
+        view.height = worldHeight;
+        view.framebuffer = scaledTarget_.get();
+    }
     placeCamera(runtime, view);
 
-    glViewport(0, 0, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, view.framebuffer);
+    glViewport(0, 0, view.width, view.height);
     world_->prepare(runtime, view);
     world_->draw(runtime, view);
     effects_->drawParticles(runtime, view);
     effects_->drawLens(runtime, view);
-    ui_->draw(runtime, view);
     view_ = view;
+
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, view.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, view.width, view.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // The UI is laid over the whole window; the view's camera is the world's, its size the window's.
+        view.width = width;
+        view.height = height;
+        view.framebuffer = 0;
+        view_.width = width;
+        view_.height = height;
+        view_.framebuffer = 0;
+    }
+    glViewport(0, 0, width, height);
+    ui_->draw(runtime, view);
 }
 
 }  // namespace th

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/window/frame_view.h"
+#include "app/window/gl_program.h"
 
 namespace th {
 
@@ -29,12 +30,17 @@ public:
 
 private:
     void placeCamera(Runtime& runtime, FrameView& view) const;
+    // The world's own target when it is drawn smaller than the window; false when it cannot be made.
+    bool prepareScaledTarget(int width, int height);
 
     std::unique_ptr<WorldRenderer> world_;
     std::unique_ptr<EffectsRenderer> effects_;
     std::unique_ptr<UiRenderer> ui_;
     RenderQuality quality_;
     FrameView view_;
+    GlFramebuffer scaledTarget_;
+    GlTexture scaledColour_, scaledDepth_;
+    int scaledWidth_ = 0, scaledHeight_ = 0;
 };
 
 }  // namespace th

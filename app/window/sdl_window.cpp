@@ -33,6 +33,7 @@ RenderQuality qualityFor(bool software) {
         q.shadowMapSize = 1024;
         q.particleDensity = 0.5f;
         q.terrainDetail = 0.5f;
+        q.renderScale = 0.5f;
     }
     return q;
 }

@@ -60,7 +60,7 @@ void ShadowMap::begin() const {
 
 void ShadowMap::end(const FrameView& view) const {
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, view.framebuffer);
     glViewport(0, 0, view.width, view.height);
 }
 
