@@ -229,7 +229,7 @@ TEST(PlatformTypeNames, EveryMemberIsRegisteredUnderItsName) {
         {"VehicleController",
          {"speed", "engineRunning", "throttleInput", "brakeInput", "steerInput", "maxSpeed"},
          {"SetSpeed", "KillEngine", "StartEngine", "ResetCar"}},
-        {"VehicleCamera", {"target", "view", "distance", "height"}, {"SetView", "ChangeToCinematic", "ChangeToChase"}},
+        {"VehicleCamera", {"target", "view", "distance", "height", "lookHeight"}, {"SetView", "ChangeToCinematic", "ChangeToChase"}},
         {"VehicleSettings", {"mobileController"}, {}},
         {"ScreenDropEffect", {"duration", "isPlaying", "playCount"}, {"Play"}},
     };

@@ -125,6 +125,13 @@ TEST_F(Vehicle, CameraStandsWhereItsViewSaysAndLooksAtTheTarget) {
     live.frames(1);
     expectNear(camera.object().position(), {17, 2, 5}, "after the target moved");
 
+    // Aiming above the truck tilts the view up, not the camera's place.
+    camera.lookHeight = 3;
+    live.frames(1);
+    expectNear(camera.object().position(), {17, 2, 5}, "aiming higher");
+    expectNear(camera.object().forward(), normalized(Vec3{20, 4, 5} - Vec3{17, 2, 5}), "aiming higher");
+    camera.lookHeight = 0;
+
     // Without a target it stays where it is.
     live.runtime.destroy(target);
     live.frames(2);

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "app/window/frame_view.h"
+#include "app/window/lens_pass.h"
+#include "app/window/particle_pass.h"
 
 namespace th {
 
@@ -14,6 +16,10 @@ public:
     bool init(const std::string& contentDir, const RenderQuality& quality, std::string& error);
     void drawParticles(Runtime& runtime, const FrameView& view);
     void drawLens(Runtime& runtime, const FrameView& view);
+
+private:
+    ParticlePass particles_;
+    LensPass lens_;
 };
 
 }  // namespace th

@@ -2,6 +2,9 @@
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
 
 namespace th {
 
@@ -20,6 +23,18 @@ bool writePngBottomUp(const std::string& path, int width, int height, const std:
         error = path + ": the screenshot cannot be written";
         return false;
     }
+    return true;
+}
+
+bool readPng(const std::string& path, int& width, int& height, std::vector<unsigned char>& rgba, std::string& error) {
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    if (!data) {
+        error = path + ": not a readable PNG file (" + stbi_failure_reason() + ")";
+        return false;
+    }
+    rgba.assign(data, data + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    stbi_image_free(data);
     return true;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// PNG files of frames, through stb_image_write.
+// PNG files: frames saved through stb_image_write, pictures read through stb_image.
 #include <string>
 #include <vector>
 
@@ -8,5 +8,8 @@ namespace th {
 // RGBA rows read from OpenGL (bottom row first) written top row first; false with the reason.
 bool writePngBottomUp(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba,
                       std::string& error);
+
+// A PNG file as RGBA rows, top row first; false with the reason.
+bool readPng(const std::string& path, int& width, int& height, std::vector<unsigned char>& rgba, std::string& error);
 
 }  // namespace th

@@ -28,6 +28,9 @@ public:
     void setVsync(bool on) override;
     Vec2 drawableSize() const override;
 
+    // The camera and size of the frame last drawn.
+    const FrameView& lastView() const { return renderer_->lastView(); }
+
     // Where F12 saves: $XDG_PICTURES_DIR, else ~/Pictures/trailhaul/, with a time-stamped name.
     static std::string pictureFolder();
 

@@ -1,18 +1,42 @@
 #pragma once
 // The UI pass: every canvas of the running scene and the survivors, laid out from its UiRects in
-// layout units (view.layoutSize) and scaled to the window's pixels, in hierarchy order.
+// layout units (view.layoutSize) and scaled to the window's pixels, in hierarchy order. Only objects
+// active in the hierarchy draw, each faded by every FadeGroup above it; the whole UI is one batch.
+#include <memory>
 #include <string>
 
 #include "app/window/frame_view.h"
+#include "platform/ui/ui_layout.h"
 
 namespace th {
 
+class FontAtlas;
 class Runtime;
+class SceneObject;
+class SpritePainter;
+class TextPainter;
+class UiBatch;
 
 class UiRenderer {
 public:
+    UiRenderer();
+    ~UiRenderer();
+
     bool init(const std::string& contentDir, std::string& error);
     void draw(Runtime& runtime, const FrameView& view);
+
+private:
+    struct Pointer {
+        Vec2 at;  // layout units, y up
+        bool held = false;
+        bool hovers = false;  // a mouse whose place means something
+    };
+    void visit(const SceneObject& object, const ScreenRect& parent, float alpha, const Pointer& pointer, double time);
+
+    std::unique_ptr<FontAtlas> atlas_;
+    std::unique_ptr<UiBatch> batch_;
+    std::unique_ptr<TextPainter> text_;
+    std::unique_ptr<SpritePainter> sprites_;
 };
 
 }  // namespace th

@@ -7,7 +7,10 @@ namespace th {
 
 ScreenRect screenRectOf(const SceneObject& object, Vec2 screenSize) {
     const ScreenRect parent = object.parent() ? screenRectOf(*object.parent(), screenSize) : ScreenRect{{0, 0}, screenSize};
-    const UiRect* r = object.getComponent<UiRect>();
+    return placedIn(object.getComponent<UiRect>(), parent);
+}
+
+ScreenRect placedIn(const UiRect* r, const ScreenRect& parent) {
     if (!r) return parent;
     const Vec2 span = parent.max - parent.min;
     const Vec2 lo{parent.min.x + span.x * r->anchorMin.x, parent.min.y + span.y * r->anchorMin.y};

@@ -14,8 +14,12 @@ struct ScreenRect {
     Vec2 centre() const { return {(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f}; }
 };
 
+class UiRect;
+
 // The element's rectangle; an object without a UiRect fills its parent's, and the screen is the root.
 ScreenRect screenRectOf(const SceneObject& object, Vec2 screenSize);
+// The rectangle a UiRect (nullptr: none) places inside its parent's: for walking a tree top down.
+ScreenRect placedIn(const UiRect* rect, const ScreenRect& parent);
 
 // A window pixel (y down) as a layout point (y up).
 inline Vec2 layoutPoint(Vec2 windowPixel, Vec2 screenSize) { return {windowPixel.x, screenSize.y - windowPixel.y}; }

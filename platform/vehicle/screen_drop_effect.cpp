@@ -22,9 +22,13 @@ bool ScreenDropEffect::isPlaying() const { return now() + kEndEpsilon < until_; 
 
 float ScreenDropEffect::elapsed() const { return isPlaying() ? static_cast<float>(now() - startedAt_) : 0.0f; }
 
+float ScreenDropEffect::remaining() const { return isPlaying() ? static_cast<float>(until_ - now()) : 0.0f; }
+
 void ScreenDropEffect::registerType() {
+    registerEnum<ScreenDropStyle>("ScreenDropStyle", {{"Rain", 0}, {"Mud", 1}});
     registerComponent<ScreenDropEffect>("ScreenDropEffect")
         .field("duration", &ScreenDropEffect::duration)
+        .field("style", &ScreenDropEffect::style)
         .property<bool>("isPlaying", &ScreenDropEffect::isPlaying)
         .property<int32_t>("playCount", &ScreenDropEffect::playCount)
         .op("Play", &ScreenDropEffect::Play);

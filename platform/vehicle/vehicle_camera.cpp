@@ -21,10 +21,10 @@ Vec3 VehicleCamera::placeFor(Vec3 position, Vec3 forward) const {
 void VehicleCamera::follow() {
     SceneObject* t = target.get();
     if (!t) return;
-    Vec3 aim = t->position();
-    Vec3 place = placeFor(aim, t->forward());
+    const Vec3 position = t->position();
+    const Vec3 place = placeFor(position, t->forward());
     object().setPosition(place);
-    object().setRotation(lookRotation(aim - place));
+    object().setRotation(lookRotation(position + Vec3{0, lookHeight, 0} - place));
 }
 
 void VehicleCamera::registerType() {
@@ -34,6 +34,7 @@ void VehicleCamera::registerType() {
         .field("view", &VehicleCamera::view)
         .field("distance", &VehicleCamera::distance)
         .field("height", &VehicleCamera::height)
+        .field("lookHeight", &VehicleCamera::lookHeight)
         .op("SetView", &VehicleCamera::SetView)
         .op("ChangeToCinematic", &VehicleCamera::ChangeToCinematic)
         .op("ChangeToChase", &VehicleCamera::ChangeToChase);

@@ -24,6 +24,7 @@ public:
     VehicleCameraView view = VehicleCameraView::Default;
     float distance = 6.0f;  // metres
     float height = 2.5f;    // metres
+    float lookHeight = 0;   // metres above the target the camera aims at: the road ahead shows above the truck
 
     void SetView(VehicleCameraView v) { view = v; }
     void ChangeToCinematic() { view = VehicleCameraView::Cinematic; }

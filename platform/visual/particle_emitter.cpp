@@ -5,6 +5,7 @@
 
 #include "platform/core/reflection.h"
 #include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
 
 namespace th {
 
@@ -56,13 +57,20 @@ void ParticleEmitter::onFrame() {
     carry_ -= born;
     born = std::min(born, std::max(0, maxParticles - count_));
     if (born > 0 && lifetime > 0) {
-        batches_.push_back({age_, born});
+        batches_.push_back({age_, born, nextSerial_++, object().position(), object().rotation()});
         count_ += born;
     }
     if (!loop && emittedFor_ + kEpsilon >= duration) emitting_ = false;
 }
 
+ParticleLook ParticleEmitter::look() const {
+    return {style, color, size, growth, speed, direction, spread, gravity, drag, boxSize, center, wrap};
+}
+
 void ParticleEmitter::registerType() {
+    registerEnum<ParticleStyle>("ParticleStyle", {{"Dust", 0}, {"Spray", 1}, {"Rain", 2}, {"Snow", 3},
+                                                  {"Fireflies", 4}, {"Fireworks", 5}, {"Smoke", 6}, {"Fog", 7},
+                                                  {"LensRain", 8}, {"LensFrost", 9}});
     registerComponent<ParticleEmitter>("ParticleEmitter")
         .field("loop", &ParticleEmitter::loop)
         .field("playOnAwake", &ParticleEmitter::playOnAwake)
@@ -70,6 +78,18 @@ void ParticleEmitter::registerType() {
         .field("lifetime", &ParticleEmitter::lifetime)
         .field("duration", &ParticleEmitter::duration)
         .field("maxParticles", &ParticleEmitter::maxParticles)
+        .field("style", &ParticleEmitter::style)
+        .field("color", &ParticleEmitter::color)
+        .field("size", &ParticleEmitter::size).atLeast(0)
+        .field("growth", &ParticleEmitter::growth).atLeast(0)
+        .field("speed", &ParticleEmitter::speed).atLeast(0)
+        .field("direction", &ParticleEmitter::direction)
+        .field("spread", &ParticleEmitter::spread).within(0, 180)
+        .field("gravity", &ParticleEmitter::gravity).within(-1000, 1000)
+        .field("drag", &ParticleEmitter::drag).atLeast(0)
+        .field("boxSize", &ParticleEmitter::boxSize)
+        .field("center", &ParticleEmitter::center)
+        .field("wrap", &ParticleEmitter::wrap)
         .property<bool>("isPlaying", &ParticleEmitter::isPlaying)
         .property<int32_t>("particleCount", &ParticleEmitter::particleCount)
         .op("Play", &ParticleEmitter::Play)

@@ -1,12 +1,14 @@
 #pragma once
-// A particle effect (fireworks, mud, exhaust). This build keeps how many particles are alive and no
-// drawing: while playing it emits `emissionRate` particles a second on scaled time, each living
-// `lifetime` seconds; a non-looping emitter stops emitting after `duration` seconds. After Stop the
-// particles already out live on to their end.
+// A particle effect (fireworks, mud, rain, snow). While playing it emits `emissionRate` particles a
+// second on scaled time, each living `lifetime` seconds; a non-looping emitter stops emitting after
+// `duration` seconds. After Stop the particles already out live on to their end. Particles born in one
+// frame share a batch that remembers the emitter's pose then; how they look and move is the look
+// fields' (style, colour, size…), and where each one is at any age is sampleParticle's.
 #include <cstdint>
 #include <deque>
 
 #include "platform/core/component.h"
+#include "platform/visual/particle_motion.h"
 
 namespace th {
 
@@ -21,6 +23,21 @@ public:
     float duration = 1.0f;       // seconds of emission for a non-looping emitter
     int32_t maxParticles = 1000;
 
+    // The look, as ParticleLook describes it.
+    ParticleStyle style = ParticleLook{}.style;
+    Color color = ParticleLook{}.color;
+    float size = ParticleLook{}.size;
+    float growth = ParticleLook{}.growth;
+    float speed = ParticleLook{}.speed;
+    Vec3 direction = ParticleLook{}.direction;
+    float spread = ParticleLook{}.spread;
+    float gravity = ParticleLook{}.gravity;
+    float drag = ParticleLook{}.drag;
+    Vec3 boxSize = ParticleLook{}.boxSize;
+    Vec3 center = ParticleLook{}.center;
+    bool wrap = ParticleLook{}.wrap;
+    ParticleLook look() const;
+
     // Starts emitting from the beginning of its duration; particles already out go on. Played again
     // while emitting, it keeps its rate.
     void Play();
@@ -31,18 +48,17 @@ public:
 
     bool isPlaying() const { return emitting_; }
     int32_t particleCount() const { return count_; }
+    // The live batches, oldest first, and the clock their birth times are on.
+    const std::deque<ParticleBatch>& batches() const { return batches_; }
+    double clockNow() const { return age_; }
 
     void onEnable() override;
     void onDisable() override;
     void onFrame() override;
 
 private:
-    // Particles born in the same frame share one entry.
-    struct Batch {
-        double bornAt;
-        int32_t count;
-    };
-    std::deque<Batch> batches_;
+    std::deque<ParticleBatch> batches_;
+    uint32_t nextSerial_ = 0;
     int32_t count_ = 0;
     bool emitting_ = false;
     bool awoken_ = false;
