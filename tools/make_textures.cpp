@@ -1,6 +1,6 @@
 // Makes the world's textures: tileable PNG images built from seeded value noise, the same bytes on
-// every run. The ground's layers (dirt road, mud, snow, rock, grass), the clouds of the sky and the
-// fine grain the solids wear.
+// every run. The ground's grain (one kind of ground per channel), the clouds of the sky and
+// the fine grain the solids wear.
 //
 //   make_textures OUTPUT_DIR [NAME...]
 //
@@ -22,12 +22,6 @@ namespace {
 
 constexpr int kSize = 256;
 
-struct Rgb {
-    float r, g, b;
-};
-
-Rgb mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-Rgb scale(Rgb a, float s) { return {a.r * s, a.g * s, a.b * s}; }
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 float smooth(float a, float b, float v) {
     float t = clamp01((v - a) / (b - a));
@@ -64,58 +58,51 @@ float fbm(float u, float v, int cells, int octaves, uint32_t seed) {
     return sum / weight;
 }
 
-using Shader = std::function<Rgb(float u, float v, int x, int y)>;
+// A texture's pixel: red, green, blue and alpha, 0..1.
+struct Rgba {
+    float r, g, b, a;
+};
+using Shader = std::function<Rgba(float u, float v, int x, int y)>;
 
-Rgb dirt(float u, float v, int x, int y) {
-    const float base = fbm(u, v, 4, 5, 11);
+// The ground's grain, one kind of ground per channel, each about 0.5 on average so the ground's own
+// colour (which the game sets per surface) keeps its brightness: gravel on the dirt road, blades and
+// tufts of grass, cracked rock, and the ripples and drifts of mud and snow.
+float gravel(float u, float v, int x, int y) {
     const float grit = unit(x, y, 12);
-    Rgb c = mix(Rgb{0.43f, 0.35f, 0.26f}, Rgb{0.62f, 0.53f, 0.4f}, base);
-    if (grit > 0.93f) c = mix(c, Rgb{0.72f, 0.68f, 0.6f}, 0.6f);  // pebbles
-    if (grit < 0.05f) c = scale(c, 0.75f);
-    return c;
+    float g = 0.5f + (fbm(u, v, 4, 5, 11) - 0.5f) * 0.6f;
+    if (grit > 0.95f) g += 0.18f;
+    if (grit < 0.04f) g -= 0.15f;
+    return g;
 }
 
-Rgb mud(float u, float v, int x, int y) {
-    const float base = fbm(u, v, 4, 5, 21);
-    const float wet = smooth(0.55f, 0.7f, fbm(u, v, 3, 3, 22));
-    Rgb c = mix(Rgb{0.25f, 0.18f, 0.11f}, Rgb{0.38f, 0.28f, 0.17f}, base);
-    c = mix(c, Rgb{0.16f, 0.12f, 0.08f}, wet * 0.8f);  // standing water darkens it
-    return scale(c, 0.92f + 0.16f * unit(x, y, 23));
+float blades(float u, float v, int x, int y) {
+    const float fine = unit(x, y, 52) * 0.5f + valueNoise(u, v, 64, 53) * 0.5f;
+    return 0.5f + (fine - 0.5f) * 0.55f + (fbm(u, v, 3, 4, 51) - 0.5f) * 0.35f;
 }
 
-Rgb snow(float u, float v, int x, int y) {
-    const float drift = fbm(u, v, 4, 4, 31);
-    Rgb c = mix(Rgb{0.78f, 0.83f, 0.92f}, Rgb{0.97f, 0.98f, 1.0f}, drift);
-    if (unit(x, y, 32) > 0.985f) c = Rgb{1, 1, 1};  // glints
-    return c;
-}
-
-Rgb rock(float u, float v, int x, int y) {
-    const float base = fbm(u, v, 6, 5, 41);
-    // Ridged noise for cracks and ledges.
+float cracks(float u, float v, int x, int y) {
     const float ridge = 1.0f - std::fabs(fbm(u, v, 5, 4, 42) * 2 - 1);
-    Rgb c = mix(Rgb{0.34f, 0.33f, 0.32f}, Rgb{0.56f, 0.54f, 0.5f}, base);
-    c = scale(c, 0.7f + 0.3f * smooth(0.75f, 0.95f, ridge) + 0.1f * unit(x, y, 43));
-    return c;
+    return 0.42f + (fbm(u, v, 6, 5, 41) - 0.5f) * 0.5f + 0.2f * smooth(0.75f, 0.95f, ridge) + 0.06f * unit(x, y, 43);
 }
 
-Rgb grass(float u, float v, int x, int y) {
-    const float patches = fbm(u, v, 3, 4, 51);
-    const float blades = unit(x, y, 52) * 0.5f + valueNoise(u, v, 64, 53) * 0.5f;
-    Rgb c = mix(Rgb{0.22f, 0.36f, 0.14f}, Rgb{0.4f, 0.5f, 0.2f}, patches);
-    c = mix(c, Rgb{0.5f, 0.48f, 0.26f}, smooth(0.6f, 0.85f, fbm(u, v, 2, 3, 54)) * 0.5f);  // dry tufts
-    return scale(c, 0.8f + 0.35f * blades);
+float ripples(float u, float v, int x, int y) {
+    const float wet = smooth(0.55f, 0.7f, fbm(u, v, 3, 3, 22));
+    return 0.52f + (fbm(u, v, 4, 5, 21) - 0.5f) * 0.45f - wet * 0.12f + 0.04f * unit(x, y, 23);
 }
 
-Rgb clouds(float u, float v, int, int) {
+Rgba groundGrain(float u, float v, int x, int y) {
+    return {gravel(u, v, x, y), blades(u, v, x, y), cracks(u, v, x, y), ripples(u, v, x, y)};
+}
+
+Rgba clouds(float u, float v, int, int) {
     const float c = fbm(u, v, 4, 6, 61);
     const float k = clamp01((c - 0.3f) * 1.8f);
-    return {k, k, k};
+    return {k, k, k, 1};
 }
 
-Rgb grain(float u, float v, int x, int y) {
+Rgba grain(float u, float v, int x, int y) {
     const float g = fbm(u, v, 16, 3, 71) * 0.6f + unit(x, y, 72) * 0.4f;
-    return {g, g, g};
+    return {g, g, g, 1};
 }
 
 struct Texture {
@@ -123,22 +110,19 @@ struct Texture {
     Shader shade;
 };
 
-const Texture kTextures[] = {{"ground_dirt", dirt},   {"ground_mud", mud}, {"ground_snow", snow}, {"ground_rock", rock},
-                             {"ground_grass", grass}, {"clouds", clouds},  {"grain", grain}};
+const Texture kTextures[] = {{"ground_grain", groundGrain}, {"clouds", clouds}, {"grain", grain}};
 
 bool write(const std::filesystem::path& dir, const Texture& t) {
-    std::vector<unsigned char> rgb(static_cast<size_t>(kSize) * kSize * 3);
+    std::vector<unsigned char> rgba(static_cast<size_t>(kSize) * kSize * 4);
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             const float u = static_cast<float>(x) / kSize, v = static_cast<float>(y) / kSize;
-            const Rgb c = t.shade(u, v, x, y);
-            unsigned char* p = &rgb[(static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 3];
-            p[0] = static_cast<unsigned char>(std::lround(clamp01(c.r) * 255));
-            p[1] = static_cast<unsigned char>(std::lround(clamp01(c.g) * 255));
-            p[2] = static_cast<unsigned char>(std::lround(clamp01(c.b) * 255));
+            const Rgba c = t.shade(u, v, x, y);
+            unsigned char* p = &rgba[(static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 4];
+            for (float channel : {c.r, c.g, c.b, c.a}) *p++ = static_cast<unsigned char>(std::lround(clamp01(channel) * 255));
         }
     const std::string path = (dir / (std::string(t.name) + ".png")).string();
-    if (!stbi_write_png(path.c_str(), kSize, kSize, 3, rgb.data(), kSize * 3)) {
+    if (!stbi_write_png(path.c_str(), kSize, kSize, 4, rgba.data(), kSize * 4)) {
         std::fprintf(stderr, "make_textures: cannot write %s\n", path.c_str());
         return false;
     }

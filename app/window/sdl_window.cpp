@@ -30,7 +30,7 @@ RenderQuality qualityFor(bool software) {
     RenderQuality q;
     q.software = software;
     if (software) {
-        q.shadowMapSize = 1024;
+        q.shadowMapSize = 512;
         q.particleDensity = 0.5f;
         q.terrainDetail = 0.5f;
         q.renderScale = 0.5f;

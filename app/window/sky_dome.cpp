@@ -20,7 +20,9 @@ bool SkyDome::init(std::string& error) {
 }
 
 void SkyDome::draw(const FrameView& view, const WorldLighting& lighting, GLuint cloudTexture) {
-    glDisable(GL_DEPTH_TEST);
+    // Drawn after the opaque world at the far plane: only the pixels nothing covers are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);

@@ -142,7 +142,7 @@ void SolidBatches::drawLit(const FrameView& view, const WorldLighting& lighting,
     lit_.set("uViewProj", view.viewProjection);
     lighting.apply(lit_, view);
     lit_.set("uDetail", 0);
-    lit_.set("uDetailOn", detailTexture ? 1 : 0);
+    lit_.set("uDetailOn", detailTexture ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, detailTexture);
     for (size_t k = 0; k < batches_.size(); ++k) {

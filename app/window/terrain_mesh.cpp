@@ -10,7 +10,25 @@ namespace th {
 
 namespace {
 
-constexpr int kFloatsPerVertex = 10;
+constexpr int kFloatsPerVertex = 14;
+
+// Each kind of ground: its colour, how much it shines, and which channel of the grain texture it wears
+// (gravel, grass, rock, mud and snow). In the order of SurfaceKind: Dry, Mud, Snow, Rock, Grass.
+struct GroundLook {
+    float r, g, b, shine;
+    int grain;
+};
+constexpr GroundLook kGround[5] = {{0.56f, 0.47f, 0.35f, 0.05f, 0},
+                                   {0.34f, 0.25f, 0.16f, 0.35f, 3},
+                                   {0.66f, 0.69f, 0.75f, 0.2f, 3},
+                                   {0.47f, 0.46f, 0.44f, 0.08f, 2},
+                                   {0.33f, 0.47f, 0.2f, 0.03f, 1}};
+
+// Slow changes of shade across the land, so a hillside is not one flat green.
+float shadeAt(Vec3 p) {
+    return 0.9f + 0.07f * std::sin(p.x * 0.043f + std::sin(p.z * 0.021f) * 2.0f) +
+           0.05f * std::sin(p.z * 0.061f + std::sin(p.x * 0.017f) * 3.0f);
+}
 
 float heightAtPoint(const Terrain& t, int32_t x, int32_t z) {
     x = std::clamp(x, 0, t.columns() - 1);
@@ -44,16 +62,15 @@ bool TerrainMesh::matches(const Terrain& terrain) const {
 }
 
 uint32_t TerrainMesh::addVertex(Vec3 p, Vec3 n, int32_t surface) {
-    // Shares of dirt road, mud, snow and rock; grass is what is left.
-    float w[4] = {0, 0, 0, 0};
-    switch (static_cast<SurfaceKind>(surface)) {
-        case SurfaceKind::Dry: w[0] = 1; break;
-        case SurfaceKind::Mud: w[1] = 1; break;
-        case SurfaceKind::Snow: w[2] = 1; break;
-        case SurfaceKind::Rock: w[3] = 1; break;
-        case SurfaceKind::Grass: break;
-    }
-    vertices_.insert(vertices_.end(), {p.x, p.y, p.z, n.x, n.y, n.z, w[0], w[1], w[2], w[3]});
+    const GroundLook& g = kGround[std::clamp(surface, 0, 4)];
+    const float shade = shadeAt(p);
+    // Grass dries to straw in places; the same slow waves pick where.
+    const float straw = surface == static_cast<int32_t>(SurfaceKind::Grass) ? clamp01(std::sin(p.x * 0.013f + p.z * 0.011f) * 0.8f) * 0.25f : 0.0f;
+    float grain[4] = {0, 0, 0, 0};
+    grain[g.grain] = 1;
+    vertices_.insert(vertices_.end(), {p.x, p.y, p.z, n.x, n.y, n.z, (g.r + straw * 0.25f) * shade,
+                                       (g.g + straw * 0.05f) * shade, g.b * shade, g.shine, grain[0], grain[1],
+                                       grain[2], grain[3]});
     return static_cast<uint32_t>(vertices_.size() / kFloatsPerVertex - 1);
 }
 
@@ -83,6 +100,8 @@ void TerrainMesh::build(const Terrain& terrain) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(10 * sizeof(float)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_.get());
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)), indices_.data(),
                  GL_STATIC_DRAW);
@@ -133,8 +152,8 @@ void TerrainMesh::addLevel(const Terrain& terrain, const TerrainChunk& c, int32_
             const Vec3 p0{v0[0], v0[1] - depth, v0[2]}, p1{v1[0], v1[1] - depth, v1[2]};
             const uint32_t s0 = addVertex(p0, n0, surfaceAtPoint(terrain, c.x0, c.z0));
             const uint32_t s1 = addVertex(p1, n1, surfaceAtPoint(terrain, c.x0, c.z0));
-            // Copy the top's surface shares so the skirt wears the same ground.
-            for (int q = 6; q < 10; ++q) {
+            // Copy the top's look so the skirt wears the same ground.
+            for (int q = 6; q < kFloatsPerVertex; ++q) {
                 vertices_[s0 * kFloatsPerVertex + static_cast<uint32_t>(q)] = vertices_[top0 * kFloatsPerVertex + static_cast<uint32_t>(q)];
                 vertices_[s1 * kFloatsPerVertex + static_cast<uint32_t>(q)] = vertices_[top1 * kFloatsPerVertex + static_cast<uint32_t>(q)];
             }

@@ -8,13 +8,6 @@
 
 namespace th {
 
-namespace {
-
-// The ground's colours when its textures are missing: dirt road, mud, snow, rock, grass.
-const float kFlatColours[15] = {0.52f, 0.43f, 0.32f, 0.3f, 0.22f, 0.14f, 0.9f, 0.92f, 0.95f,
-                                0.45f, 0.44f, 0.42f, 0.3f, 0.45f, 0.2f};
-
-}  // namespace
 
 bool TerrainRenderer::init(std::string& error) {
     return program_.build("terrain", kTerrainVertexShader, kTerrainFragmentShader, error);
@@ -48,10 +41,9 @@ void TerrainRenderer::draw(const FrameView& view, const WorldLighting& lighting,
     program_.set("uViewProj", view.viewProjection);
     lighting.apply(program_, view);
     program_.set("uGround", 0);
-    program_.set("uGroundTextured", groundTexture ? 1 : 0);
-    glUniform3fv(program_.uniform("uFlat"), 5, kFlatColours);
+    program_.set("uGroundTextured", groundTexture ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, groundTexture);
+    glBindTexture(GL_TEXTURE_2D, groundTexture);
     // The skirts and the apron have one face each; the ground is seen from above anyway.
     glDisable(GL_CULL_FACE);
     for (auto& m : meshes_) m->draw(view);

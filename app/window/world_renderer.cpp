@@ -15,12 +15,14 @@ namespace {
 
 // How far ahead of the camera the sun's shadow reaches: the truck and the road just ahead matter most.
 float shadowReach(const RenderQuality& q) { return q.software ? 38.0f : 70.0f; }
+// Share of the window's width and height the world is drawn at: a software renderer draws it smaller.
+float worldScale(const RenderQuality& q) { return q.software ? 0.5f : 1.0f; }
 
 }  // namespace
 
 bool WorldRenderer::init(const std::string& contentDir, const RenderQuality& quality, std::string& error) {
     if (!sky_.init(error) || !terrain_.init(error) || !solids_.init(quality, error) || !sprites_.init(error)) return false;
-    textures_.load(findTexturesDir(contentDir));
+    textures_.load(findTexturesDir(contentDir), quality.software);
     shadowsOn_ = quality.shadows && quality.shadowMapSize > 0;
     if (shadowsOn_) {
         std::string why;
@@ -66,13 +68,12 @@ void WorldRenderer::renderShadows(FrameView& view) {
 }
 
 void WorldRenderer::draw(Runtime&, const FrameView& view) {
-    glViewport(0, 0, view.width, view.height);
+    const bool offscreen = view.hasCamera && target_.begin(view, worldScale(view.quality));
+    if (!offscreen) glViewport(0, 0, view.width, view.height);
     glDepthMask(GL_TRUE);
     glClearColor(view.fogColor.r, view.fogColor.g, view.fogColor.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!view.hasCamera) return;
-
-    sky_.draw(view, lighting_, textures_.clouds());
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -83,6 +84,8 @@ void WorldRenderer::draw(Runtime&, const FrameView& view) {
     glCullFace(GL_BACK);
     terrain_.draw(view, lighting_, textures_.ground());
     solids_.drawOpaque(view, lighting_, textures_.detail());
+    sky_.draw(view, lighting_, textures_.clouds());
+    glDepthFunc(GL_LESS);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -95,6 +98,7 @@ void WorldRenderer::draw(Runtime&, const FrameView& view) {
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
     glActiveTexture(GL_TEXTURE0);
+    if (offscreen) target_.finish(view);
 }
 
 }  // namespace th

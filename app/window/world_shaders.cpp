@@ -6,57 +6,71 @@ namespace th {
 
 #define TH_GLSL_HEADER "#version 330 core\n#define MAX_LIGHTS 8\n"
 
-// Shared by the lit fragment shaders.
-#define TH_LIGHTING                                                                                   \
-    "uniform vec3 uCameraPos;\n"                                                                      \
-    "uniform vec3 uSunDir;\n"                                                                         \
-    "uniform vec3 uSunColor;\n"                                                                       \
-    "uniform vec3 uAmbientSky;\n"                                                                     \
-    "uniform vec3 uAmbientGround;\n"                                                                  \
-    "uniform vec3 uFogColor;\n"                                                                       \
-    "uniform float uFogDensity;\n"                                                                    \
-    "uniform int uLightCount;\n"                                                                      \
-    "uniform vec4 uLightPos[MAX_LIGHTS];\n"   /* xyz, range */                                        \
-    "uniform vec4 uLightColor[MAX_LIGHTS];\n" /* rgb × intensity */                                   \
-    "uniform int uShadowOn;\n"                                                                        \
-    "uniform mat4 uShadowVP;\n"                                                                       \
-    "uniform sampler2DShadow uShadowMap;\n"                                                           \
-    "float sunShadow(vec3 p, float ndl) {\n"                                                          \
-    "    if (uShadowOn == 0) return 1.0;\n"                                                           \
-    "    vec4 s = uShadowVP * vec4(p, 1.0);\n"                                                        \
-    "    vec3 c = s.xyz / s.w * 0.5 + 0.5;\n"                                                         \
-    "    vec2 edge = abs(c.xy - 0.5);\n"                                                              \
-    "    if (max(edge.x, edge.y) > 0.5 || c.z > 1.0) return 1.0;\n"                                   \
-    "    float bias = 0.0015 + 0.003 * (1.0 - ndl);\n"                                                \
-    "    float lit = texture(uShadowMap, vec3(c.xy, c.z - bias));\n"                                  \
-    "    float fade = smoothstep(0.4, 0.5, max(edge.x, edge.y));\n"                                   \
-    "    return mix(lit, 1.0, fade);\n"                                                               \
-    "}\n"                                                                                             \
-    "vec3 lightSurface(vec3 albedo, vec3 n, vec3 p, float shine, float specular) {\n"                 \
-    "    vec3 v = normalize(uCameraPos - p);\n"                                                       \
-    "    float ndl = max(dot(n, uSunDir), 0.0);\n"                                                    \
-    "    float sh = ndl > 0.0 ? sunShadow(p, ndl) : 0.0;\n"                                           \
-    "    vec3 h = normalize(uSunDir + v);\n"                                                          \
-    "    float spec = pow(max(dot(n, h), 0.0), shine) * specular * ndl * sh;\n"                      \
-    "    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);\n"                         \
-    "    vec3 c = albedo * (ambient + uSunColor * (ndl * sh)) + uSunColor * spec;\n"                  \
-    "    for (int i = 0; i < uLightCount; ++i) {\n"                                                   \
-    "        vec3 d = uLightPos[i].xyz - p;\n"                                                        \
-    "        float dist = length(d);\n"                                                               \
-    "        float att = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);\n"                             \
-    "        att *= att;\n"                                                                           \
-    "        float nl = max(dot(n, d / max(dist, 1e-3)), 0.0) * 0.85 + 0.15;\n"                       \
-    "        c += albedo * uLightColor[i].rgb * (att * nl);\n"                                        \
-    "    }\n"                                                                                         \
-    "    return c;\n"                                                                                 \
-    "}\n"                                                                                             \
-    "vec3 applyFog(vec3 c, vec3 p) {\n"                                                               \
-    "    float d = length(p - uCameraPos) * uFogDensity;\n"                                           \
-    "    return mix(uFogColor, c, exp(-d * d));\n"                                                    \
+// The world is lit at its vertices: the sun's light, the ambient, the lamps and the fog are worked out
+// per corner and run across the triangles, so each pixel only reads its textures and the shadow. The
+// shadow's coordinates run linearly across a triangle (the sun's projection is orthographic), so they
+// too come from the corners.
+#define TH_LIGHT_VERTEX                                                                                \
+    "uniform vec3 uCameraPos;\n"                                                                       \
+    "uniform vec3 uSunDir;\n"                                                                          \
+    "uniform vec3 uSunColor;\n"                                                                        \
+    "uniform vec3 uAmbientSky;\n"                                                                      \
+    "uniform vec3 uAmbientGround;\n"                                                                   \
+    "uniform float uFogDensity;\n"                                                                     \
+    "uniform int uLightCount;\n"                                                                       \
+    "uniform vec4 uLightPos[MAX_LIGHTS];\n"   /* xyz, range */                                         \
+    "uniform vec4 uLightColor[MAX_LIGHTS];\n" /* rgb × intensity */                                    \
+    "uniform mat4 uShadowVP;\n"                                                                        \
+    "out vec3 vAmbient;\n"                                                                             \
+    "out vec3 vSun;\n"                                                                                 \
+    "out vec3 vSpec;\n"                                                                                \
+    "out vec3 vShadow;\n"                                                                              \
+    "out float vFog;\n"                                                                                \
+    "void lightVertex(vec3 p, vec3 n, float shine, float specular) {\n"                                \
+    "    float ndl = max(dot(n, uSunDir), 0.0);\n"                                                     \
+    "    vec3 v = normalize(uCameraPos - p);\n"                                                        \
+    "    vec3 h = normalize(uSunDir + v);\n"                                                           \
+    "    vSpec = uSunColor * (pow(max(dot(n, h), 0.0), shine) * specular * ndl);\n"                   \
+    "    vSun = uSunColor * ndl;\n"                                                                    \
+    "    vec3 a = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);\n"                                \
+    "    for (int i = 0; i < uLightCount; ++i) {\n"                                                    \
+    "        vec3 d = uLightPos[i].xyz - p;\n"                                                         \
+    "        float dist = length(d);\n"                                                                \
+    "        float att = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);\n"                              \
+    "        float nl = max(dot(n, d / max(dist, 1e-3)), 0.0) * 0.85 + 0.15;\n"                        \
+    "        a += uLightColor[i].rgb * (att * att * nl);\n"                                            \
+    "    }\n"                                                                                          \
+    "    vAmbient = a;\n"                                                                              \
+    "    vec4 s = uShadowVP * vec4(p, 1.0);\n"                                                         \
+    "    vShadow = s.xyz * 0.5 + 0.5;\n"                                                               \
+    "    vShadow.z -= 0.0015 + 0.003 * (1.0 - ndl);\n"                                                 \
+    "    float f = length(p - uCameraPos) * uFogDensity;\n"                                            \
+    "    vFog = exp(-f * f);\n"                                                                        \
+    "}\n"
+
+#define TH_LIGHT_FRAGMENT                                                                              \
+    "uniform vec3 uFogColor;\n"                                                                        \
+    "uniform int uShadowOn;\n"                                                                         \
+    "uniform sampler2DShadow uShadowMap;\n"                                                            \
+    "in vec3 vAmbient;\n"                                                                              \
+    "in vec3 vSun;\n"                                                                                  \
+    "in vec3 vSpec;\n"                                                                                 \
+    "in vec3 vShadow;\n"                                                                               \
+    "in float vFog;\n"                                                                                 \
+    "float sunShadow() {\n"                                                                            \
+    "    vec2 edge = abs(vShadow.xy - 0.5);\n"                                                         \
+    "    float fade = smoothstep(0.4, 0.5, max(edge.x, edge.y)) + step(1.0, vShadow.z);\n"            \
+    /* No branch: a software renderer runs both sides of one anyway. */                                \
+    "    return mix(texture(uShadowMap, vShadow), 1.0, clamp(fade + 1.0 - float(uShadowOn), 0.0, 1.0));\n" \
+    "}\n"                                                                                              \
+    "vec3 finishLight(vec3 albedo, vec3 emission) {\n"                                                 \
+    "    float sh = sunShadow();\n"                                                                    \
+    "    vec3 c = albedo * (vAmbient + vSun * sh) + vSpec * sh + emission;\n"                          \
+    "    return mix(uFogColor, c, vFog);\n"                                                            \
     "}\n"
 
 // Per instance: the rows of the object's world matrix, its colour, its emission and its texture offset.
-const char* const kSolidVertexShader = TH_GLSL_HEADER R"(
+const char* const kSolidVertexShader = TH_GLSL_HEADER TH_LIGHT_VERTEX R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -67,8 +81,6 @@ layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec4 iEmission;
 layout(location = 8) in vec4 iExtra;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
 out vec2 vUv;
 flat out vec4 vColor;
 flat out vec3 vEmission;
@@ -77,8 +89,8 @@ void main() {
     vec4 world = model * vec4(aPos, 1.0);
     // The cofactors of the model's 3×3: the inverse transpose up to scale, without an inverse.
     vec3 a = model[0].xyz, b = model[1].xyz, c = model[2].xyz;
-    vNormal = aNormal.x * cross(b, c) + aNormal.y * cross(c, a) + aNormal.z * cross(a, b);
-    vWorld = world.xyz;
+    vec3 n = normalize(aNormal.x * cross(b, c) + aNormal.y * cross(c, a) + aNormal.z * cross(a, b));
+    lightVertex(world.xyz, n, 24.0, 0.25);
     // Texture space in metres along the solid's larger faces, so a stretched box keeps square grain.
     vec3 s = vec3(length(a), length(b), length(c));
     vUv = aUv * vec2(max(s.x, s.z), max(s.y, min(s.x, s.z))) * 0.5 + iExtra.xy;
@@ -88,22 +100,16 @@ void main() {
 }
 )";
 
-const char* const kSolidFragmentShader = TH_GLSL_HEADER TH_LIGHTING R"(
-in vec3 vWorld;
-in vec3 vNormal;
+const char* const kSolidFragmentShader = TH_GLSL_HEADER TH_LIGHT_FRAGMENT R"(
 in vec2 vUv;
 flat in vec4 vColor;
 flat in vec3 vEmission;
 uniform sampler2D uDetail;
-uniform int uDetailOn;
+uniform float uDetailOn;
 out vec4 fragColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float grain = uDetailOn != 0 ? texture(uDetail, vUv).r * 0.3 + 0.85 : 1.0;
-    vec3 albedo = vColor.rgb * grain;
-    vec3 c = lightSurface(albedo, n, vWorld, 24.0, 0.25) + vEmission;
-    fragColor = vec4(applyFog(c, vWorld), vColor.a);
+    float grain = mix(1.0, texture(uDetail, vUv).r * 0.16 + 0.92, uDetailOn);
+    fragColor = vec4(finishLight(vColor.rgb * grain, vEmission), vColor.a);
 }
 )";
 
@@ -124,48 +130,37 @@ void main() {}
 )";
 
 // Per vertex: position, normal and the shares of dirt road, mud, snow and rock (grass takes the rest).
-const char* const kTerrainVertexShader = TH_GLSL_HEADER R"(
+const char* const kTerrainVertexShader = TH_GLSL_HEADER TH_LIGHT_VERTEX R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aSurface;
+layout(location = 2) in vec4 aColor;   // the ground's colour here, and how much it shines (mud, snow)
+layout(location = 3) in vec4 aGrain;   // shares of the grain channels: gravel, grass, rock, mud and snow
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vSurface;
+out vec2 vUv;
+out vec3 vColor;
+out vec4 vGrain;
 void main() {
-    vWorld = aPos;
-    vNormal = aNormal;
-    vSurface = aSurface;
+    vColor = aColor.rgb;
+    vGrain = aGrain;
+    vUv = aPos.xz * 0.25;
+    lightVertex(aPos, aNormal, 16.0 + 32.0 * aColor.a, aColor.a);
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
-const char* const kTerrainFragmentShader = TH_GLSL_HEADER TH_LIGHTING R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vSurface;
-uniform sampler2DArray uGround;  // layers: dirt road, mud, snow, rock, grass
-uniform int uGroundTextured;
-uniform vec3 uFlat[5];           // the same, flat, when the textures are missing
+// One read of the ground's grain texture: each channel is the grain of one kind of ground, weighed by
+// how much of that ground is here. A software renderer reads every texture a shader names, so the
+// ground names one.
+const char* const kTerrainFragmentShader = TH_GLSL_HEADER TH_LIGHT_FRAGMENT R"(
+in vec2 vUv;
+in vec3 vColor;
+in vec4 vGrain;
+uniform sampler2D uGround;
+uniform float uGroundTextured;
 out vec4 fragColor;
-vec3 layer(int i, vec2 uv) {
-    return uGroundTextured != 0 ? texture(uGround, vec3(uv, float(i))).rgb : uFlat[i];
-}
 void main() {
-    vec3 n = normalize(vNormal);
-    vec2 uv = vWorld.xz * 0.25;
-    vec4 w = clamp(vSurface, 0.0, 1.0);
-    float grass = clamp(1.0 - w.x - w.y - w.z - w.w, 0.0, 1.0);
-    // Only the layers that show here are read: most of the ground is one or two.
-    vec3 albedo = vec3(0.0);
-    if (w.x > 0.02) albedo += w.x * layer(0, uv);
-    if (w.y > 0.02) albedo += w.y * layer(1, uv * 0.8);
-    if (w.z > 0.02) albedo += w.z * layer(2, uv * 0.5);
-    if (w.w > 0.02) albedo += w.w * layer(3, uv * 0.5);
-    if (grass > 0.02) albedo += grass * layer(4, uv);
-    float wet = w.y;  // mud glistens
-    vec3 c = lightSurface(albedo, n, vWorld, 16.0 + 32.0 * wet, 0.04 + 0.3 * wet + 0.15 * w.z);
-    fragColor = vec4(applyFog(c, vWorld), 1.0);
+    float grain = mix(0.5, dot(texture(uGround, vUv), vGrain), uGroundTextured);
+    fragColor = vec4(finishLight(vColor * (0.55 + 0.9 * grain), vec3(0.0)), 1.0);
 }
 )";
 

@@ -21,8 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kGroundLayers[] = {"ground_dirt.png", "ground_mud.png", "ground_snow.png", "ground_rock.png",
-                                     "ground_grass.png"};
+const char* const kGround = "ground_grain.png";
 
 struct Pixels {
     int width = 0, height = 0;
@@ -44,46 +43,22 @@ bool readImage(const fs::path& path, Pixels& out) {
     return true;
 }
 
-void setRepeatMipmapped(GLenum target) {
+void setRepeatMipmapped(GLenum target, bool software) {
     glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, software ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glGenerateMipmap(target);
 }
 
-GlTexture loadFlat(const fs::path& path) {
+GlTexture loadFlat(const fs::path& path, bool software) {
     Pixels p;
     if (!readImage(path, p)) return {};
     GlTexture t = makeGlTexture();
     glBindTexture(GL_TEXTURE_2D, t.get());
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
-    setRepeatMipmapped(GL_TEXTURE_2D);
+    setRepeatMipmapped(GL_TEXTURE_2D, software);
     glBindTexture(GL_TEXTURE_2D, 0);
-    return t;
-}
-
-GlTexture loadGround(const fs::path& dir) {
-    std::vector<Pixels> layers;
-    for (const char* name : kGroundLayers) {
-        Pixels p;
-        if (!readImage(dir / name, p)) return {};
-        if (!layers.empty() && (p.width != layers[0].width || p.height != layers[0].height)) {
-            logError("texture " + (dir / name).string() + " is not the size of the other ground textures");
-            return {};
-        }
-        layers.push_back(std::move(p));
-    }
-    GlTexture t = makeGlTexture();
-    glBindTexture(GL_TEXTURE_2D_ARRAY, t.get());
-    const int w = layers[0].width, h = layers[0].height;
-    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, w, h, static_cast<GLsizei>(layers.size()), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
-    for (size_t i = 0; i < layers.size(); ++i)
-        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, static_cast<GLint>(i), w, h, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                        layers[i].rgba.data());
-    setRepeatMipmapped(GL_TEXTURE_2D_ARRAY);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
     return t;
 }
 
@@ -92,19 +67,19 @@ GlTexture loadGround(const fs::path& dir) {
 std::string findTexturesDir(const std::string& contentDir) {
     std::error_code ec;
     for (fs::path dir : {fs::path(contentDir) / "textures", fs::path(TRAILHAUL_GENERATED_TEXTURES)})
-        if (fs::is_regular_file(dir / kGroundLayers[0], ec)) return dir.string();
+        if (fs::is_regular_file(dir / kGround, ec)) return dir.string();
     return {};
 }
 
-void WorldTextures::load(const std::string& dir) {
+void WorldTextures::load(const std::string& dir, bool software) {
+    software_ = software;
     if (dir.empty()) {
         logError("no world textures found (made by the build into content/textures); the ground is drawn in flat colours");
         return;
     }
-    ground_ = loadGround(dir);
-    if (!ground_) logError("the ground textures are incomplete; the ground is drawn in flat colours");
-    clouds_ = loadFlat(fs::path(dir) / "clouds.png");
-    detail_ = loadFlat(fs::path(dir) / "grain.png");
+    ground_ = loadFlat(fs::path(dir) / kGround, software);
+    clouds_ = loadFlat(fs::path(dir) / "clouds.png", software);
+    detail_ = loadFlat(fs::path(dir) / "grain.png", software);
 }
 
 }  // namespace th

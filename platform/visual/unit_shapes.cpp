@@ -35,13 +35,22 @@ void addBox(ShapeMesh& mesh) {
     }
 }
 
+// A grid of 8 × 8 quads rather than one: the world is lit at its corners, and a lamp over a wide floor
+// must find some of them.
 void addPlane(ShapeMesh& mesh) {
+    constexpr int kCells = 8;
+    const uint32_t first = static_cast<uint32_t>(mesh.vertices.size());
+    for (int i = 0; i <= kCells; ++i)
+        for (int j = 0; j <= kCells; ++j) {
+            const float u = static_cast<float>(i) / kCells, v = static_cast<float>(j) / kCells;
+            addVertex(mesh, {u - 0.5f, 0, v - 0.5f}, {0, 1, 0}, {u, v});
+        }
     // Corners walked so that cross(b - a, d - a) is +y: from -x-z along +z first.
-    uint32_t a = addVertex(mesh, {-0.5f, 0, -0.5f}, {0, 1, 0}, {0, 0});
-    addVertex(mesh, {-0.5f, 0, 0.5f}, {0, 1, 0}, {0, 1});
-    addVertex(mesh, {0.5f, 0, 0.5f}, {0, 1, 0}, {1, 1});
-    addVertex(mesh, {0.5f, 0, -0.5f}, {0, 1, 0}, {1, 0});
-    addQuad(mesh, a, a + 1, a + 2, a + 3);
+    for (uint32_t i = 0; i < kCells; ++i)
+        for (uint32_t j = 0; j < kCells; ++j) {
+            const uint32_t a = first + i * (kCells + 1) + j;
+            addQuad(mesh, a, a + 1, a + 1 + kCells + 1, a + kCells + 1);
+        }
 }
 
 Vec3 ringPoint(int i, int segments, float radius, float y) {
