@@ -15,8 +15,6 @@ namespace {
 
 // How far ahead of the camera the sun's shadow reaches: the truck and the road just ahead matter most.
 float shadowReach(const RenderQuality& q) { return q.software ? 38.0f : 70.0f; }
-// Share of the window's width and height the world is drawn at: a software renderer draws it smaller.
-float worldScale(const RenderQuality& q) { return q.software ? 0.5f : 1.0f; }
 
 }  // namespace
 
@@ -68,8 +66,7 @@ void WorldRenderer::renderShadows(FrameView& view) {
 }
 
 void WorldRenderer::draw(Runtime&, const FrameView& view) {
-    const bool offscreen = view.hasCamera && target_.begin(view, worldScale(view.quality));
-    if (!offscreen) glViewport(0, 0, view.width, view.height);
+    glViewport(0, 0, view.width, view.height);
     glDepthMask(GL_TRUE);
     glClearColor(view.fogColor.r, view.fogColor.g, view.fogColor.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -98,7 +95,6 @@ void WorldRenderer::draw(Runtime&, const FrameView& view) {
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
     glActiveTexture(GL_TEXTURE0);
-    if (offscreen) target_.finish(view);
 }
 
 }  // namespace th

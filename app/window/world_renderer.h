@@ -11,7 +11,6 @@
 #include "app/window/sprite_batch.h"
 #include "app/window/terrain_renderer.h"
 #include "app/window/world_lighting.h"
-#include "app/window/world_target.h"
 #include "app/window/world_textures.h"
 
 namespace th {
@@ -49,7 +48,6 @@ private:
     SolidBatches solids_;
     SpriteBatch sprites_;
     ShadowMap shadow_;
-    WorldTarget target_;
     bool shadowsOn_ = false;
 };
 
