@@ -53,6 +53,21 @@ TEST(UnitShapes, FitTheirUnitSizeAndFaceOutwards) {
     }
 }
 
+// The drawing pays for every triangle, so none is a sliver of no area, at any number of segments.
+TEST(UnitShapes, HaveNoEmptyTriangles) {
+    for (MeshShapeKind kind : {MeshShapeKind::Sphere, MeshShapeKind::Capsule, MeshShapeKind::Cylinder})
+        for (int segments : {6, 8, 14, 24}) {
+            SCOPED_TRACE(static_cast<int>(kind) * 100 + segments);
+            const ShapeMesh mesh = unitShapeMesh(kind, segments);
+            for (size_t i = 0; i < mesh.indices.size(); i += 3) {
+                const Vec3 a = mesh.vertices[mesh.indices[i]].position;
+                const Vec3 b = mesh.vertices[mesh.indices[i + 1]].position;
+                const Vec3 c = mesh.vertices[mesh.indices[i + 2]].position;
+                EXPECT_GT(length(cross(b - a, c - a)), 1e-6f) << "triangle " << i / 3;
+            }
+        }
+}
+
 // The chunks cover every cell of the grid exactly once, whether or not the chunk size divides it.
 TEST(TerrainChunks, CoverEveryCellOnce) {
     for (auto [cols, rows] : {std::pair{111, 311}, std::pair{33, 33}, std::pair{2, 70}, std::pair{65, 2}}) {

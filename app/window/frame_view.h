@@ -16,6 +16,9 @@ struct RenderQuality {
     int shadowMapSize = 2048;
     float particleDensity = 1.0f;  // share of each emitter's particles drawn
     float terrainDetail = 1.0f;    // 1 draws every grid point near the camera; 0.5 every other
+    int solidSegments = 24;        // around the round solids near the camera
+    int farSolidSegments = 12;     // around those further than farSolidDistance of their radii
+    float farSolidDistance = 40;   // in bounding radii; a tree crown 2 m across is coarse beyond 40 m
     // Share of the window's width and height the world is drawn at; the UI is always drawn at full size.
     float renderScale = 1.0f;
     bool software = false;         // the OpenGL driver is a software renderer

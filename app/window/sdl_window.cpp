@@ -31,6 +31,9 @@ RenderQuality qualityFor(bool software) {
     q.software = software;
     if (software) {
         q.shadowMapSize = 512;
+        q.solidSegments = 14;
+        q.farSolidSegments = 8;
+        q.farSolidDistance = 24;
         q.particleDensity = 0.5f;
         q.terrainDetail = 0.5f;
         q.renderScale = 0.5f;

@@ -31,65 +31,75 @@ float largestScale(Vec3 s) { return std::max({std::fabs(s.x), std::fabs(s.y), st
 bool SolidBatches::init(const RenderQuality& quality, std::string& error) {
     if (!lit_.build("solid", kSolidVertexShader, kSolidFragmentShader, error)) return false;
     if (!shadow_.build("solid shadow", kSolidShadowVertexShader, kShadowFragmentShader, error)) return false;
-    const int segments = quality.software ? 14 : 24;
+    farFactor_ = quality.farSolidSegments < quality.solidSegments ? quality.farSolidDistance : 0;
     for (int k = 0; k < kShapes; ++k) {
-        Batch& b = batches_[static_cast<size_t>(k)];
-        const ShapeMesh mesh = unitShapeMesh(static_cast<MeshShapeKind>(k), segments);
-        b.boundRadius = mesh.boundRadius;
-        b.indexCount = static_cast<GLsizei>(mesh.indices.size());
-        b.vao = makeGlVertexArray();
-        b.vertices = makeGlBuffer();
-        b.indices = makeGlBuffer();
-        b.instances = makeGlBuffer();
-        glBindVertexArray(b.vao.get());
-        glBindBuffer(GL_ARRAY_BUFFER, b.vertices.get());
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(ShapeVertex)),
-                     mesh.vertices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex),
-                              reinterpret_cast<const void*>(offsetof(ShapeVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex),
-                              reinterpret_cast<const void*>(offsetof(ShapeVertex, uv)));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices.get());
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
-                     mesh.indices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, b.instances.get());
-        for (GLuint a = 3; a <= 8; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
-        pointInstances(b, 0);
+        const auto kind = static_cast<MeshShapeKind>(k);
+        build(batches_[static_cast<size_t>(k * kLevels)], kind, quality.solidSegments);
+        build(batches_[static_cast<size_t>(k * kLevels + 1)], kind, quality.farSolidSegments);
     }
     glBindVertexArray(0);
     return true;
+}
+
+void SolidBatches::build(Batch& b, MeshShapeKind kind, int segments) {
+    const ShapeMesh mesh = unitShapeMesh(kind, segments);
+    b.boundRadius = mesh.boundRadius;
+    b.plane = kind == MeshShapeKind::Plane;
+    b.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    b.vao = makeGlVertexArray();
+    b.vertices = makeGlBuffer();
+    b.indices = makeGlBuffer();
+    b.instances = makeGlBuffer();
+    glBindVertexArray(b.vao.get());
+    glBindBuffer(GL_ARRAY_BUFFER, b.vertices.get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(ShapeVertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex),
+                          reinterpret_cast<const void*>(offsetof(ShapeVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex),
+                          reinterpret_cast<const void*>(offsetof(ShapeVertex, uv)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices.get());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, b.instances.get());
+    for (GLuint a = 3; a <= 8; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    pointInstances(b, 0);
 }
 
 void SolidBatches::collect(const std::vector<const MeshRenderer*>& solids, const FrameView& view, Vec3 shadowCentre,
                            float shadowRadius) {
     for (Batch& b : batches_) {
         b.casters.clear();
+        b.seenCasters.clear();
         b.opaque.clear();
         b.seeThrough.clear();
     }
     for (const MeshRenderer* r : solids) {
         const size_t kind = static_cast<size_t>(r->shape);
-        if (kind >= batches_.size()) continue;
-        Batch& b = batches_[kind];
+        if (kind >= static_cast<size_t>(kShapes)) continue;
         const SceneObject& o = r->object();
         const Vec3 p = o.position();
         const Vec3 s = o.lossyScale();
-        const float radius = b.boundRadius * largestScale(s);
+        const float radius = batches_[kind * kLevels].boundRadius * largestScale(s);
+        const bool round = r->shape == MeshShapeKind::Sphere || r->shape == MeshShapeKind::Capsule ||
+                           r->shape == MeshShapeKind::Cylinder;
+        const bool far = round && farFactor_ > 0 && distance(p, view.cameraPosition) > radius * farFactor_;
+        Batch& b = batches_[kind * kLevels + (far ? 1 : 0)];
         const bool seen = view.frustum.sphereVisible(p, radius);
         const bool casts = shadowRadius > 0 && r->color.a > 0.99f && distance(p, shadowCentre) < shadowRadius + radius;
         if (!seen && !casts) continue;
         const Mat4 m = trsMatrix(p, o.rotation(), s);
         if (!seen) appendInstance(b.casters, m, *r);
+        else if (casts) appendInstance(b.seenCasters, m, *r);
         else if (r->color.a > 0.99f) appendInstance(b.opaque, m, *r);
         else appendInstance(b.seeThrough, m, *r);
-        // A caster in view is drawn into the shadow map from the opaque run, which follows the casters.
     }
     for (Batch& b : batches_) upload(b);
 }
@@ -97,6 +107,7 @@ void SolidBatches::collect(const std::vector<const MeshRenderer*>& solids, const
 void SolidBatches::upload(Batch& b) {
     b.packed.clear();
     b.packed.insert(b.packed.end(), b.casters.begin(), b.casters.end());
+    b.packed.insert(b.packed.end(), b.seenCasters.begin(), b.seenCasters.end());
     b.packed.insert(b.packed.end(), b.opaque.begin(), b.opaque.end());
     b.packed.insert(b.packed.end(), b.seeThrough.begin(), b.seeThrough.end());
     if (b.packed.empty()) return;
@@ -131,7 +142,7 @@ void SolidBatches::drawShadowCasters(const Mat4& lightViewProjection) {
     shadow_.use();
     shadow_.set("uViewProj", lightViewProjection);
     for (Batch& b : batches_) {
-        const size_t n = (b.casters.size() + b.opaque.size()) / kFloatsPerInstance;
+        const size_t n = (b.casters.size() + b.seenCasters.size()) / kFloatsPerInstance;
         drawRange(b, 0, n);
     }
     glBindVertexArray(0);
@@ -145,15 +156,14 @@ void SolidBatches::drawLit(const FrameView& view, const WorldLighting& lighting,
     lit_.set("uDetailOn", detailTexture ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, detailTexture);
-    for (size_t k = 0; k < batches_.size(); ++k) {
-        Batch& b = batches_[k];
+    for (Batch& b : batches_) {
         // A plane has one side; seen from below it is drawn all the same.
-        if (k == static_cast<size_t>(MeshShapeKind::Plane))
+        if (b.plane)
             glDisable(GL_CULL_FACE);
         else
             glEnable(GL_CULL_FACE);
         const size_t casters = b.casters.size() / kFloatsPerInstance;
-        const size_t opaque = b.opaque.size() / kFloatsPerInstance;
+        const size_t opaque = (b.seenCasters.size() + b.opaque.size()) / kFloatsPerInstance;
         if (seeThrough)
             drawRange(b, casters + opaque, b.seeThrough.size() / kFloatsPerInstance);
         else

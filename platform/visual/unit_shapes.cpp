@@ -75,12 +75,16 @@ void addRevolution(ShapeMesh& mesh, const std::vector<Ring>& rings, int segments
                       {static_cast<float>(i) / static_cast<float>(segments), r.v});
         }
     const uint32_t row = static_cast<uint32_t>(segments + 1);
-    for (uint32_t k = 0; k + 1 < rings.size(); ++k)
+    constexpr float kPoint = 1e-5f;  // a ring this small is a pole: its quads are single triangles
+    for (uint32_t k = 0; k + 1 < rings.size(); ++k) {
+        const bool topPole = rings[k].radius < kPoint, bottomPole = rings[k + 1].radius < kPoint;
         for (uint32_t i = 0; i < static_cast<uint32_t>(segments); ++i) {
             uint32_t top = first + k * row + i, bottom = top + row;
             // Angle grows from +x towards +z: top, top+1, bottom+1, bottom faces outwards.
-            addQuad(mesh, top, top + 1, bottom + 1, bottom);
+            if (!topPole) mesh.indices.insert(mesh.indices.end(), {top, top + 1, bottom});
+            if (!bottomPole) mesh.indices.insert(mesh.indices.end(), {top + 1, bottom + 1, bottom});
         }
+    }
 }
 
 void addCap(ShapeMesh& mesh, float y, float ny, int segments) {
