@@ -1,5 +1,6 @@
 #include "app/window/ui_batch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -48,47 +49,53 @@ void main() {
 }
 )";
 
-const char* const kShapeFragment = R"(#version 330 core
-in vec2 vLocal;
-in vec4 vColor;
-in vec4 vShape;
-in vec4 vStyle;
-out vec4 fragColor;
+#define TH_UI_SHAPE_HEAD                                                   \
+    "#version 330 core\n"                                                  \
+    "in vec2 vLocal;\n"                                                    \
+    "in vec4 vColor;\n"                                                    \
+    "in vec4 vShape;\n"                                                    \
+    "in vec4 vStyle;\n"                                                    \
+    "out vec4 fragColor;\n"                                                \
+    /* Coverage of the inside (d < 0) of a distance, smoothed over a pixel plus `soft`. */ \
+    "float inside(float d, float soft) {\n"                                \
+    "    float aa = max(fwidth(d), 1e-4) * 0.5 + soft;\n"                  \
+    "    return 1.0 - smoothstep(-aa, aa, d);\n"                           \
+    "}\n"
 
+const char* const kBoxFragment = TH_UI_SHAPE_HEAD R"(
 float roundBox(vec2 p, vec2 halfSize, float r) {
     vec2 q = abs(p) - halfSize + vec2(r);
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
-
-// Coverage of the inside (d < 0) of a distance, smoothed over a pixel plus `soft`.
-float inside(float d, float soft) {
-    float aa = max(fwidth(d), 1e-4) * 0.5 + soft;
-    return 1.0 - smoothstep(-aa, aa, d);
-}
-
 void main() {
     vec4 c = vColor;
-    float a;
-    if (vStyle.x < 2.5) {
-        float d = roundBox(vLocal, vShape.xy, vShape.z);
-        a = inside(d, vStyle.w);
-        if (vShape.w > 0.0) {
-            float inner = inside(d + vShape.w, 0.0);
-            // A negative shade draws the border alone.
-            if (vStyle.y < 0.0) c.a *= 1.0 - inner;
-            else c.rgb = mix(c.rgb * vStyle.y, c.rgb, inner);
-        }
-        c.rgb *= 1.0 + vStyle.z * vLocal.y / max(vShape.y, 1e-3);
-    } else {
-        float r = length(vLocal);
-        float d = abs(r - (vShape.z - vShape.w * 0.5)) - vShape.w * 0.5;
-        a = inside(d, 0.0);
-        if (vStyle.z < 6.283) {
-            float along = mod(atan(vLocal.y, vLocal.x) - vStyle.y, 6.2831853);
-            a *= along <= vStyle.z ? mix(vStyle.w, 1.0, along / vStyle.z) : 0.0;
-        }
+    float d = roundBox(vLocal, vShape.xy, vShape.z);
+    float a = inside(d, vStyle.w);
+    if (vShape.w > 0.0) {
+        float inner = inside(d + vShape.w, 0.0);
+        // A negative shade draws the border alone.
+        if (vStyle.y < 0.0) c.a *= 1.0 - inner;
+        else c.rgb = mix(c.rgb * vStyle.y, c.rgb, inner);
     }
+    c.rgb *= 1.0 + vStyle.z * vLocal.y / max(vShape.y, 1e-3);
     fragColor = vec4(c.rgb, c.a * a);
+}
+)";
+
+const char* const kRingFragment = TH_UI_SHAPE_HEAD R"(
+void main() {
+    float d = abs(length(vLocal) - (vShape.z - vShape.w * 0.5)) - vShape.w * 0.5;
+    fragColor = vec4(vColor.rgb, vColor.a * inside(d, 0.0));
+}
+)";
+
+// A part of a ring, fading towards its tail: the only shape that needs the angle of each pixel.
+const char* const kArcFragment = TH_UI_SHAPE_HEAD R"(
+void main() {
+    float d = abs(length(vLocal) - (vShape.z - vShape.w * 0.5)) - vShape.w * 0.5;
+    float along = mod(atan(vLocal.y, vLocal.x) - vStyle.y, 6.2831853);
+    float a = inside(d, 0.0) * (along <= vStyle.z ? mix(vStyle.w, 1.0, along / vStyle.z) : 0.0);
+    fragColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
 
@@ -101,7 +108,8 @@ Vec2 turned(Vec2 p, Vec2 pivot, float c, float s) {
 
 bool UiBatch::init(std::string& error) {
     if (!programs_[0].build("ui flat", kVertex, kFlatFragment, error) || !programs_[1].build("ui glyph", kVertex, kGlyphFragment, error) ||
-        !programs_[2].build("ui shape", kVertex, kShapeFragment, error))
+        !programs_[2].build("ui box", kVertex, kBoxFragment, error) || !programs_[3].build("ui ring", kVertex, kRingFragment, error) ||
+        !programs_[4].build("ui arc", kVertex, kArcFragment, error))
         return false;
     vao_ = makeGlVertexArray();
     vbo_ = makeGlBuffer();
@@ -130,7 +138,45 @@ void UiBatch::begin(Vec2 layoutSize, GLuint atlas) {
     atlas_ = atlas;
 }
 
+int UiBatch::programFor(const Vertex& v) {
+    const int kind = static_cast<int>(v.style[0] + 0.5f);
+    if (kind != static_cast<int>(UiShape::Ring)) return std::clamp(kind, 0, 2);
+    return v.style[2] < kWholeTurn ? 4 : 3;
+}
+
 void UiBatch::add(const UiQuad& q) {
+    // A ring's quad is mostly its empty middle: the square inside the hole is left out, so those pixels
+    // are not shaded only to come out clear.
+    const float hole = (q.shapeParams[2] - q.shapeParams[3] - 1.0f) * 0.7071f;
+    const Vec2 extent = q.localMax - q.localMin;
+    if (q.shape == UiShape::Ring && hole > 0.25f * std::fabs(extent.x) && extent.x != 0 && extent.y != 0) {
+        addHollow(q, hole);
+        return;
+    }
+    addQuad(q);
+}
+
+void UiBatch::addHollow(const UiQuad& q, float hole) {
+    const Vec2 lo = q.localMin, hi = q.localMax;
+    const auto toScreen = [&](Vec2 l) {
+        return Vec2{q.min.x + (l.x - lo.x) / (hi.x - lo.x) * (q.max.x - q.min.x),
+                    q.min.y + (l.y - lo.y) / (hi.y - lo.y) * (q.max.y - q.min.y)};
+    };
+    const Vec2 parts[4][2] = {{{lo.x, lo.y}, {hi.x, -hole}},
+                              {{lo.x, hole}, {hi.x, hi.y}},
+                              {{lo.x, -hole}, {-hole, hole}},
+                              {{hole, -hole}, {hi.x, hole}}};
+    for (const auto& part : parts) {
+        UiQuad piece = q;
+        piece.localMin = part[0];
+        piece.localMax = part[1];
+        piece.min = toScreen(part[0]);
+        piece.max = toScreen(part[1]);
+        addQuad(piece);
+    }
+}
+
+void UiBatch::addQuad(const UiQuad& q) {
     const float c = std::cos(q.angle), s = std::sin(q.angle);
     const Vec2 corners[4] = {{q.min.x, q.min.y}, {q.max.x, q.min.y}, {q.max.x, q.max.y}, {q.min.x, q.max.y}};
     const Vec2 locals[4] = {{q.localMin.x, q.localMin.y}, {q.localMax.x, q.localMin.y}, {q.localMax.x, q.localMax.y}, {q.localMin.x, q.localMax.y}};
@@ -189,8 +235,7 @@ void UiBatch::flush() {
                        reinterpret_cast<const void*>(runStart * 6 * sizeof(uint32_t)));
     };
     for (size_t i = 0; i < quads; ++i) {
-        const int kind = static_cast<int>(vertices_[i * 4].style[0] + 0.5f);
-        const int program = kind == 0 ? 0 : kind == 1 ? 1 : 2;
+        const int program = programFor(vertices_[i * 4]);
         if (program == current) continue;
         draw(i);
         current = program;

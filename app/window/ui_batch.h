@@ -1,7 +1,8 @@
 #pragma once
 // Every quad of the UI in one frame, drawn in as few calls as the order allows: a vertex buffer reused
-// across frames, one shader that draws flat or graded rectangles, rounded boxes with borders and soft
-// shadows, rings and arcs, and glyphs from the font atlas. Coordinates are layout units, y up.
+// across frames, and a shader for each kind of quad (flat or graded rectangles, glyphs from the font
+// atlas, rounded boxes with borders and soft shadows, whole rings, arcs), so a software renderer shades
+// each pixel only for its own shape. Coordinates are layout units, y up.
 #include <string>
 #include <vector>
 
@@ -45,7 +46,13 @@ private:
         float style[4];
     };
 
-    GlProgram programs_[3];  // flat, glyph, shape
+    // An arc shorter than this (radians) is a part of a ring.
+    static constexpr float kWholeTurn = 6.283f;
+    static int programFor(const Vertex& v);
+    void addQuad(const UiQuad& quad);
+    void addHollow(const UiQuad& ring, float hole);
+
+    GlProgram programs_[5];  // flat, glyph, rounded box, ring, arc
     GlVertexArray vao_;
     GlBuffer vbo_, ibo_;
     size_t indexCapacity_ = 0;  // quads the index buffer holds
