@@ -102,8 +102,14 @@ TEST(TerrainChunks, DetailFallsWithDistanceAndQuality) {
         const int lod = terrainLod(d, 64, 1.0f);
         EXPECT_GE(lod, last);
         EXPECT_LE(terrainLod(d, 64, 1.0f), terrainLod(d, 64, 0.5f));
+        EXPECT_LE(lod, terrainLod(d, 64, 1.0f, 0.75f));
         last = lod;
     }
+    // A shorter near band: full detail ends at 48 m, not 96 m, and the bands behind it move in too.
+    EXPECT_EQ(terrainLod(40, 64, 1.0f, 0.75f), 0);
+    EXPECT_EQ(terrainLod(60, 64, 1.0f, 0.75f), 1);
+    EXPECT_EQ(terrainLod(60, 64, 1.0f), 0);
+    EXPECT_EQ(terrainLod(150, 64, 1.0f, 0.75f), 2);
 }
 
 }  // namespace

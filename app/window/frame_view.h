@@ -16,6 +16,7 @@ struct RenderQuality {
     int shadowMapSize = 2048;
     float particleDensity = 1.0f;  // share of each emitter's particles drawn
     float terrainDetail = 1.0f;    // 1 draws every grid point near the camera; 0.5 every other
+    float terrainNear = 1.5f;      // chunk sizes out from the camera the finest ground reaches
     int solidSegments = 24;        // around the round solids near the camera
     int farSolidSegments = 12;     // around those further than farSolidDistance of their radii
     float farSolidDistance = 40;   // in bounding radii; a tree crown 2 m across is coarse beyond 40 m

@@ -36,6 +36,7 @@ RenderQuality qualityFor(bool software) {
         q.farSolidDistance = 24;
         q.particleDensity = 0.5f;
         q.terrainDetail = 0.5f;
+        q.terrainNear = 0.75f;
         q.renderScale = 0.5f;
     }
     return q;

@@ -224,7 +224,7 @@ void TerrainMesh::draw(const FrameView& view) {
     glBindVertexArray(vao_.get());
     for (auto [dist, i] : order_) {
         const Chunk& c = chunks_[i];
-        const int32_t lod = terrainLod(dist, c.halfSize * 2, view.quality.terrainDetail);
+        const int32_t lod = terrainLod(dist, c.halfSize * 2, view.quality.terrainDetail, view.quality.terrainNear);
         const Range& r = c.lods[static_cast<size_t>(lod)];
         glDrawElements(GL_TRIANGLES, r.count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(static_cast<size_t>(r.first) * sizeof(uint32_t)));
         ++drawn_;

@@ -22,10 +22,9 @@ std::vector<int32_t> sampledPoints(int32_t from, int32_t to, int32_t step) {
     return points;
 }
 
-int32_t terrainLod(float distance, float chunkSize, float detail) {
-    // Full detail within about one and a half chunks; each further band twice as deep as the last.
+int32_t terrainLod(float distance, float chunkSize, float detail, float nearChunks) {
     // Lower detail starts coarser: 0.5 halves the points everywhere.
-    const float near = std::max(1.0f, chunkSize * 1.5f);
+    const float near = std::max(1.0f, chunkSize * nearChunks);
     int32_t lod = 0;
     for (float edge = near; distance > edge && lod < kTerrainLodCount - 1; edge *= 2) ++lod;
     if (detail < 1.0f && detail > 0.0f) lod += static_cast<int32_t>(std::round(std::log2(1.0f / detail)));

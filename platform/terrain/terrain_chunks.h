@@ -25,7 +25,8 @@ std::vector<int32_t> sampledPoints(int32_t from, int32_t to, int32_t step);
 
 // The level of detail (0 for step 1, 1 for step 2 ...) of a chunk `distance` metres from the camera,
 // for chunks `chunkSize` metres across, at `detail` (1 draws every grid point near the camera; 0.5
-// every other). Never above kTerrainLodCount - 1.
-int32_t terrainLod(float distance, float chunkSize, float detail);
+// every other). The finest level reaches `nearChunks` chunk sizes out, each coarser band twice as
+// deep as the last. Never above kTerrainLodCount - 1.
+int32_t terrainLod(float distance, float chunkSize, float detail, float nearChunks = 1.5f);
 
 }  // namespace th
