@@ -22,6 +22,7 @@ struct RenderQuality {
     float farSolidDistance = 40;   // in bounding radii; a tree crown 2 m across is coarse beyond 40 m
     // Share of the window's width and height the world is drawn at; the UI is always drawn at full size.
     float renderScale = 1.0f;
+    bool nearestUpscale = false;   // the smaller world is stretched onto the window without blending pixels
     bool software = false;         // the OpenGL driver is a software renderer
 };
 

@@ -38,6 +38,7 @@ RenderQuality qualityFor(bool software) {
         q.terrainDetail = 0.5f;
         q.terrainNear = 0.75f;
         q.renderScale = 0.5f;
+        q.nearestUpscale = true;
     }
     return q;
 }
