@@ -24,8 +24,8 @@ struct HeadlessGame {
     // so it outlives the services that ask it.
     PreferenceStore store;
     SimulatedAdNetwork ads;
-    // Every run is headless until the window edition is built, and a headless run never starts a
-    // browser; the window edition will open pages through DesktopAppServices.
+    // A run never starts a browser yet, in the window either: pages are logged, not opened. Opening
+    // them through DesktopAppServices comes with the window's pointer and keys.
     HeadlessAppServices app;
     SceneFileLoader loader;
     Runtime runtime;

@@ -170,6 +170,35 @@ void SpritePainter::button(const SpriteRequest& r, Color c) {
     box({centre.x, centre.y + half.y * 0.45f}, {half.x - m * 0.06f, half.y * 0.4f}, radius * 0.7f, {1, 1, 1, 0.09f * c.a}, 0, 1, 0.8f);
 }
 
+// A level's button: a locked one is a flat slate face, light enough for its dark number to read, with a
+// padlock badge in its corner.
+void SpritePainter::levelButton(const SpriteRequest& r) {
+    if (r.look != ButtonLook::Disabled) {
+        button(r, r.color);
+        return;
+    }
+    const Vec2 half = (r.rect.max - r.rect.min) * 0.5f;
+    const float m = std::min(half.x, half.y) * 2;
+    box(r.rect.centre(), half, std::min(m * 0.24f, 30.0f), {0.46f, 0.46f, 0.48f, 0.92f * r.color.a}, std::max(2.0f, m * 0.03f), 0.7f, 0.06f);
+    lockBadge({r.rect.max.x - m * 0.14f, r.rect.max.y - m * 0.14f}, m * 0.17f, r.color.a);
+}
+
+void SpritePainter::lockBadge(Vec2 centre, float size, float alpha) {
+    const Color dark{0.12f, 0.12f, 0.13f, alpha};
+    const Color metal{0.95f, 0.78f, 0.3f, alpha};
+    disc(centre, size, dark);
+    const Vec2 body{centre.x, centre.y - size * 0.2f};
+    const Vec2 bodyHalf{size * 0.46f, size * 0.34f};
+    const float shackle = size * 0.3f, thick = size * 0.13f;
+    const Vec2 arc{centre.x, body.y + bodyHalf.y + size * 0.08f};
+    ring(arc, shackle, thick, metal, 0, kPi, 1);
+    const float legHalf = (arc.y - body.y - bodyHalf.y) * 0.5f + 1;
+    for (float side : {-1.0f, 1.0f})
+        batch_.rect({arc.x + side * (shackle - thick * 0.5f) - thick * 0.5f, arc.y - legHalf * 2}, {arc.x + side * (shackle - thick * 0.5f) + thick * 0.5f, arc.y}, metal);
+    box(body, bodyHalf, size * 0.08f, metal, 0, 1, 0);
+    disc({body.x, body.y + size * 0.04f}, size * 0.09f, dark);
+}
+
 void SpritePainter::panel(const SpriteRequest& r) {
     const Vec2 half = (r.rect.max - r.rect.min) * 0.5f;
     const float radius = std::min(std::min(half.x, half.y) * 0.24f, 28.0f);
@@ -345,6 +374,7 @@ void SpritePainter::paint(const SpriteRequest& r) {
     const std::string_view n = r.name;
     if (n.empty()) plain(r);
     else if (n == "button") button(r, r.color);
+    else if (n == "level_button") levelButton(r);
     else if (n == "panel") panel(r);
     else if (n == "bar") bar(r);
     else if (n == "gauge") gauge(r);

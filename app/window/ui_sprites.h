@@ -37,6 +37,8 @@ public:
 private:
     void plain(const SpriteRequest& r);
     void button(const SpriteRequest& r, Color c);
+    void levelButton(const SpriteRequest& r);
+    void lockBadge(Vec2 centre, float size, float alpha);
     void panel(const SpriteRequest& r);
     void bar(const SpriteRequest& r);
     void gauge(const SpriteRequest& r);
