@@ -11,6 +11,9 @@ namespace {
 
 Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
 
+// The sky's grid over the screen: cells about 7 degrees across, fine enough for its gradient and glow.
+constexpr int kColumns = 16, kRows = 9;
+
 }  // namespace
 
 bool SkyDome::init(std::string& error) {
@@ -56,7 +59,8 @@ void SkyDome::draw(const FrameView& view, const WorldLighting& lighting, GLuint 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, cloudTexture);
     glBindVertexArray(vao_.get());
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glUniform2i(program_.uniform("uCells"), kColumns, kRows);
+    glDrawArrays(GL_TRIANGLES, 0, kColumns * kRows * 6);
     glBindVertexArray(0);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The sky behind the world: a full-screen pass drawn where the world left the far plane, shading each pixel's view ray with a gradient from the
-// sky's tint and exposure, a sun (or moon) disc with its glow, drifting clouds and, on dark skies,
-// stars; the clouds, stars and disc turn with the sky's "_Rotation" degrees about the vertical.
+// The sky behind the world: a screen-filling grid drawn where the world left the far plane, shading each
+// view ray with a gradient from the sky's tint and exposure, a sun (or moon) disc with its glow,
+// drifting clouds and, on dark skies, stars; the clouds, stars and disc turn with the sky's "_Rotation"
+// degrees about the vertical.
 #include <string>
 
 #include "app/window/frame_view.h"

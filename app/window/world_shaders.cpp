@@ -164,24 +164,43 @@ void main() {
 }
 )";
 
-// A full-screen triangle: each corner carries its view ray, which runs linearly across the screen.
+// A grid of quads over the screen, made from gl_VertexID: the sky's slow changes (the gradient, the
+// horizon's haze, the sun's wide glow) are worked out at its corners and run across the cells, so each
+// pixel pays only for the clouds, the stars and the sun's disc.
 const char* const kSkyVertexShader = TH_GLSL_HEADER R"(
 uniform vec3 uRight;    // camera right × tan(half horizontal view)
 uniform vec3 uUp;       // camera up × tan(half vertical view)
 uniform vec3 uForward;  // camera forward
+uniform ivec2 uCells;   // columns and rows of the grid
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGroundColor;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uFogColor;
 out vec3 vRay;
+out vec3 vBase;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    const int corner[6] = int[6](0, 1, 2, 0, 2, 3);
+    int cell = gl_VertexID / 6, k = corner[gl_VertexID % 6];
+    ivec2 at = ivec2(cell % uCells.x + ((k == 1 || k == 2) ? 1 : 0), cell / uCells.x + (k >= 2 ? 1 : 0));
+    vec2 p = vec2(at) / vec2(uCells) * 2.0 - 1.0;
     vRay = uForward + uRight * p.x + uUp * p.y;
+    vec3 d = normalize(vRay);
+    float up = d.y;
+    vec3 c = mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.55));
+    // A band of haze at the horizon, melting into the fog the ground fades into.
+    c = mix(c, uFogColor, exp(-abs(up) * 14.0) * 0.8);
+    c = mix(c, uGroundColor, clamp(-up * 6.0, 0.0, 1.0));
+    float sd = max(dot(d, uSunDir), 0.0);
+    vBase = c + uSunColor * (pow(sd, 8.0) * 0.25);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragmentShader = TH_GLSL_HEADER R"(
 in vec3 vRay;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGroundColor;
+in vec3 vBase;
 uniform vec3 uSunDir;      // the sky's own sun, turned with the sky
 uniform vec3 uSunColor;
 uniform float uCloudCover;
@@ -190,20 +209,20 @@ uniform vec2 uCloudDrift;
 uniform mat2 uTurn;        // the sky's rotation about y
 uniform sampler2D uClouds;
 uniform int uCloudsOn;
-uniform vec3 uFogColor;
 uniform float uStars;
 out vec4 fragColor;
 float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
 void main() {
     vec3 d = normalize(vRay);
     float up = d.y;
-    vec3 c = mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.55));
-    // A band of haze at the horizon, melting into the fog the ground fades into.
-    c = mix(c, uFogColor, exp(-abs(up) * 14.0) * 0.8);
-    if (up < 0.0) c = mix(c, uGroundColor, clamp(-up * 6.0, 0.0, 1.0));
+    vec3 c = vBase;
     float sd = max(dot(d, uSunDir), 0.0);
-    c += uSunColor * (pow(sd, 8.0) * 0.25 + pow(sd, 64.0) * 0.5);
-    c += uSunColor * smoothstep(0.9993, 0.9996, sd) * 2.0;
+    float sd4 = sd * sd;
+    sd4 *= sd4;
+    float sd16 = sd4 * sd4;
+    sd16 *= sd16;
+    // The tight glow and the disc change too fast across a cell to come from the corners.
+    c += uSunColor * (sd16 * sd16 * sd16 * sd16 * 0.5 + smoothstep(0.9993, 0.9996, sd) * 2.0);
     vec2 turned = uTurn * d.xz;
     if (up > 0.01) {
         vec2 plane = turned / (up + 0.08);
@@ -217,7 +236,7 @@ void main() {
             float k2 = texture(uClouds, plane * 0.41 - uCloudDrift * 1.7).r;
             float cloud = smoothstep(1.0 - uCloudCover, 1.0 - uCloudCover * 0.45, k * 0.7 + k2 * 0.3);
             cloud *= smoothstep(0.01, 0.2, up);
-            vec3 lit = uCloudColor * (0.8 + 0.35 * pow(sd, 4.0));
+            vec3 lit = uCloudColor * (0.8 + 0.35 * sd4);
             c = mix(c, lit, cloud * 0.9);
         }
     }
