@@ -112,7 +112,8 @@ void Renderer::draw(Runtime& runtime, int width, int height) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, view.framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         // Nearest is markedly cheaper on a software renderer, and at an even scale it only doubles pixels.
-        const GLenum filter = quality_.nearestUpscale ? GL_NEAREST : GL_LINEAR;
+        const bool doubled = view.width * 2 == width && view.height * 2 == height;
+        const GLenum filter = quality_.nearestUpscale && doubled ? GL_NEAREST : GL_LINEAR;
         glBlitFramebuffer(0, 0, view.width, view.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, filter);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         // The UI is laid over the whole window; the view's camera is the world's, its size the window's.

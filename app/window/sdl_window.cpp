@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -95,7 +96,9 @@ bool SdlWindow::open(Runtime& runtime, const WindowOptions& options, std::string
 
     renderer_ = std::make_unique<Renderer>();
     const bool software = softwareRenderer();
-    if (!renderer_->init(options.contentDir, qualityFor(software), error)) {
+    const RenderQuality quality = qualityFor(software);
+    if (software) budget_.emplace(FrameBudget::Limits{quality.renderScale, 0.4f, 0.05f, 8.0, 4.5});
+    if (!renderer_->init(options.contentDir, quality, error)) {
         reason = "the renderer cannot start: " + error;
         return false;
     }
@@ -219,7 +222,18 @@ void SdlWindow::drawFrame() {
 }
 
 void SdlWindow::present() {
+    const auto start = std::chrono::steady_clock::now();
     drawFrame();
+    if (budget_) {
+        // The drawing is done when the software renderer's threads are; the swap would wait for them anyway.
+        glFinish();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const float scale = budget_->noteFrame(ms);
+        if (scale != renderer_->quality().renderScale)
+            logInfo("window: the world is drawn at " + std::to_string(static_cast<int>(std::lround(scale * 100))) +
+                    "% of the window to keep frames short");
+        renderer_->quality().renderScale = scale;
+    }
     SDL_GL_SwapWindow(window_);
 }
 

@@ -5,8 +5,10 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/frame_budget.h"
 #include "app/user_settings.h"
 #include "app/window/renderer.h"
 #include "app/window_backend.h"
@@ -46,6 +48,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
+    std::optional<FrameBudget> budget_;  // software rendering only: the world's scale follows the frame time
     WindowOptions options_;
     UserSettings settings_;
     bool closeRequested_ = false;
