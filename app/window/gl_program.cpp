@@ -72,6 +72,13 @@ void deleteGlVertexArray(GLuint id) { glDeleteVertexArrays(1, &id); }
 void deleteGlTexture(GLuint id) { glDeleteTextures(1, &id); }
 void deleteGlFramebuffer(GLuint id) { glDeleteFramebuffers(1, &id); }
 
+void setTextureSampling(GLint filter, GLint wrap) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
 GlBuffer makeGlBuffer() {
     GLuint id = 0;
     glGenBuffers(1, &id);

@@ -69,6 +69,9 @@ using GlBuffer = GlName<deleteGlBuffer>;
 using GlVertexArray = GlName<deleteGlVertexArray>;
 using GlTexture = GlName<deleteGlTexture>;
 using GlFramebuffer = GlName<deleteGlFramebuffer>;
+// Filtering and wrapping of the texture bound to GL_TEXTURE_2D, the same on both axes.
+void setTextureSampling(GLint filter, GLint wrap);
+
 GlBuffer makeGlBuffer();
 GlVertexArray makeGlVertexArray();
 GlTexture makeGlTexture();
