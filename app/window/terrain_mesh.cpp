@@ -82,6 +82,8 @@ void TerrainMesh::build(const Terrain& terrain) {
     chunks_.clear();
     apron_ = {};
     if (!terrain.built() || terrain.columns() < 2 || terrain.rows() < 2) return;
+    chunksAcross_ = (terrain.columns() - 2) / kTerrainChunkCells + 1;
+    chunksDown_ = (terrain.rows() - 2) / kTerrainChunkCells + 1;
     for (const TerrainChunk& c : terrainChunks(terrain.columns(), terrain.rows())) addChunk(terrain, c);
     addApron(terrain);
 
@@ -125,25 +127,29 @@ void TerrainMesh::addChunk(const Terrain& terrain, const TerrainChunk& c) {
     chunk.centre = {(a.x + b.x) * 0.5f, o.y + (lo + hi) * 0.5f, (a.z + b.z) * 0.5f};
     chunk.halfSize = std::max(b.x - a.x, b.z - a.z) * 0.5f;
     chunk.radius = length(Vec3{(b.x - a.x) * 0.5f, (hi - lo) * 0.5f + 2.0f, (b.z - a.z) * 0.5f});
+    chunk.gridX = c.x0 / kTerrainChunkCells;
+    chunk.gridZ = c.z0 / kTerrainChunkCells;
     for (int32_t lod = 0; lod < kTerrainLodCount; ++lod) addLevel(terrain, c, 1 << lod, chunk.lods[static_cast<size_t>(lod)]);
     chunks_.push_back(chunk);
 }
 
-void TerrainMesh::addLevel(const Terrain& terrain, const TerrainChunk& c, int32_t step, Range& range) {
+void TerrainMesh::addLevel(const Terrain& terrain, const TerrainChunk& c, int32_t step, Level& level) {
     const std::vector<int32_t> xs = sampledPoints(c.x0, c.x1, step), zs = sampledPoints(c.z0, c.z1, step);
     const uint32_t first = static_cast<uint32_t>(vertices_.size() / kFloatsPerVertex);
     const uint32_t across = static_cast<uint32_t>(xs.size());
     for (int32_t z : zs)
         for (int32_t x : xs) addVertex(pointPosition(terrain, x, z), pointNormal(terrain, x, z, std::max(1, step / 2)), surfaceAtPoint(terrain, x, z));
-    range.first = static_cast<GLsizei>(indices_.size());
+    level.ground.first = static_cast<GLsizei>(indices_.size());
     for (uint32_t j = 0; j + 1 < zs.size(); ++j)
         for (uint32_t i = 0; i + 1 < across; ++i) {
             const uint32_t a = first + j * across + i, b = a + across, cc = b + 1, d = a + 1;
             indices_.insert(indices_.end(), {a, b, d, b, cc, d});
         }
+    level.ground.count = static_cast<GLsizei>(indices_.size()) - level.ground.first;
     // Skirts: each edge hangs a strip down, deep enough to cover the step to a coarser neighbour.
     const float depth = 0.6f + static_cast<float>(step) * terrain.cellSize * 0.35f;
-    auto skirt = [&](uint32_t start, uint32_t stride, uint32_t count) {
+    auto skirt = [&](uint32_t start, uint32_t stride, uint32_t count, Range& range) {
+        range.first = static_cast<GLsizei>(indices_.size());
         for (uint32_t k = 0; k + 1 < count; ++k) {
             const uint32_t top0 = start + k * stride, top1 = top0 + stride;
             const float* v0 = &vertices_[top0 * kFloatsPerVertex];
@@ -159,13 +165,13 @@ void TerrainMesh::addLevel(const Terrain& terrain, const TerrainChunk& c, int32_
             }
             indices_.insert(indices_.end(), {top0, top1, s0, top1, s1, s0});
         }
+        range.count = static_cast<GLsizei>(indices_.size()) - range.first;
     };
     const uint32_t rows = static_cast<uint32_t>(zs.size());
-    skirt(first, 1, across);                              // near edge (z0)
-    skirt(first + (rows - 1) * across, 1, across);        // far edge (z1)
-    skirt(first, across, rows);                           // left edge (x0)
-    skirt(first + across - 1, across, rows);              // right edge (x1)
-    range.count = static_cast<GLsizei>(indices_.size()) - range.first;
+    skirt(first, 1, across, level.skirts[0]);                        // near edge (z0)
+    skirt(first + (rows - 1) * across, 1, across, level.skirts[1]);  // far edge (z1)
+    skirt(first, across, rows, level.skirts[2]);                     // left edge (x0)
+    skirt(first + across - 1, across, rows, level.skirts[3]);        // right edge (x1)
 }
 
 // Rings around the grid's edge: the first 150 m out eases the edge heights towards their mean, the
@@ -208,30 +214,62 @@ void TerrainMesh::addApron(const Terrain& terrain) {
     apron_.count = static_cast<GLsizei>(indices_.size()) - apron_.first;
 }
 
+void drawRange(GLsizei first, GLsizei count) {
+    if (count > 0)
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
+}
+
+// A skirt hides the crack towards a neighbour drawn coarser or finer; beside one at the same detail the
+// edges meet exactly, and beside one out of view there is nothing to see. The grid's own border keeps
+// its skirts, where the apron joins it.
+void TerrainMesh::drawChunk(size_t index, int32_t lod) const {
+    const Chunk& c = chunks_[index];
+    const Level& level = c.lods[static_cast<size_t>(lod)];
+    constexpr int32_t kStep[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+    std::array<bool, 4> needed{};
+    bool all = true;
+    for (size_t e = 0; e < 4; ++e) {
+        const int32_t nx = c.gridX + kStep[e][0], nz = c.gridZ + kStep[e][1];
+        if (nx < 0 || nz < 0 || nx >= chunksAcross_ || nz >= chunksDown_) {
+            needed[e] = true;
+        } else {
+            const int32_t other = lodOf_[static_cast<size_t>(nz) * static_cast<size_t>(chunksAcross_) + static_cast<size_t>(nx)];
+            needed[e] = other >= 0 && other != lod;
+        }
+        all = all && needed[e];
+    }
+    if (all) {
+        const Range& last = level.skirts[3];
+        drawRange(level.ground.first, last.first + last.count - level.ground.first);
+        return;
+    }
+    drawRange(level.ground.first, level.ground.count);
+    for (size_t e = 0; e < 4; ++e)
+        if (needed[e]) drawRange(level.skirts[e].first, level.skirts[e].count);
+}
+
 void TerrainMesh::draw(const FrameView& view) {
     drawn_ = 0;
     if (!vao_ || chunks_.empty()) return;
     order_.clear();
+    lodOf_.assign(chunks_.size(), -1);
     for (size_t i = 0; i < chunks_.size(); ++i) {
         const Chunk& c = chunks_[i];
         if (!view.frustum.sphereVisible(c.centre, c.radius)) continue;
         const Vec3 d = c.centre - view.cameraPosition;
         const float across = std::max(0.0f, std::max(std::fabs(d.x), std::fabs(d.z)) - c.halfSize);
-        order_.push_back({across + std::fabs(d.y) * 0.25f, i});
+        const float dist = across + std::fabs(d.y) * 0.25f;
+        order_.push_back({dist, i});
+        lodOf_[i] = terrainLod(dist, c.halfSize * 2, view.quality.terrainDetail, view.quality.terrainNear);
     }
     // Nearest first, so the near ground hides what lies behind it before it is shaded.
     std::sort(order_.begin(), order_.end());
     glBindVertexArray(vao_.get());
     for (auto [dist, i] : order_) {
-        const Chunk& c = chunks_[i];
-        const int32_t lod = terrainLod(dist, c.halfSize * 2, view.quality.terrainDetail, view.quality.terrainNear);
-        const Range& r = c.lods[static_cast<size_t>(lod)];
-        glDrawElements(GL_TRIANGLES, r.count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(static_cast<size_t>(r.first) * sizeof(uint32_t)));
+        drawChunk(i, lodOf_[i]);
         ++drawn_;
     }
-    if (apron_.count > 0)
-        glDrawElements(GL_TRIANGLES, apron_.count, GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<size_t>(apron_.first) * sizeof(uint32_t)));
+    drawRange(apron_.first, apron_.count);
     glBindVertexArray(0);
 }
 

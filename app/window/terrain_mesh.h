@@ -27,14 +27,22 @@ private:
     struct Range {
         GLsizei first = 0, count = 0;  // indices
     };
+    // One level of detail: the ground, then a skirt along each edge (near, far, left, right), laid out
+    // one after another so a chunk that needs every skirt draws them all in one call.
+    struct Level {
+        Range ground;
+        std::array<Range, 4> skirts;
+    };
     struct Chunk {
         Vec3 centre;
         float radius = 0;
         float halfSize = 0;
-        std::array<Range, kTerrainLodCount> lods;
+        int32_t gridX = 0, gridZ = 0;  // place among the chunks
+        std::array<Level, kTerrainLodCount> lods;
     };
+    void drawChunk(size_t index, int32_t lod) const;
     void addChunk(const Terrain& terrain, const TerrainChunk& chunk);
-    void addLevel(const Terrain& terrain, const TerrainChunk& chunk, int32_t step, Range& range);
+    void addLevel(const Terrain& terrain, const TerrainChunk& chunk, int32_t step, Level& level);
     void addApron(const Terrain& terrain);
     uint32_t addVertex(Vec3 p, Vec3 n, int32_t surface);
 
@@ -46,7 +54,9 @@ private:
     std::vector<uint32_t> indices_;
     std::vector<Chunk> chunks_;
     Range apron_;
+    int32_t chunksAcross_ = 0, chunksDown_ = 0;
     std::vector<std::pair<float, size_t>> order_;  // per frame: distance, chunk
+    std::vector<int32_t> lodOf_;                   // per frame: each chunk's detail, -1 when not drawn
     size_t drawn_ = 0;
 };
 
