@@ -7,8 +7,8 @@ bool EffectsRenderer::init(const std::string&, const RenderQuality&, std::string
     return particles_.init(error) && lens_.init(error);
 }
 
-void EffectsRenderer::drawParticles(Runtime& runtime, const FrameView& view) { particles_.draw(runtime, view); }
+void EffectsRenderer::drawParticles(const FrameView& view) { particles_.draw(view); }
 
-void EffectsRenderer::drawLens(Runtime& runtime, const FrameView& view) { lens_.draw(runtime, view); }
+void EffectsRenderer::drawLens(const FrameView& view) { lens_.draw(view); }
 
 }  // namespace th

@@ -9,13 +9,12 @@
 
 namespace th {
 
-class Runtime;
 
 class EffectsRenderer {
 public:
     bool init(const std::string& contentDir, const RenderQuality& quality, std::string& error);
-    void drawParticles(Runtime& runtime, const FrameView& view);
-    void drawLens(Runtime& runtime, const FrameView& view);
+    void drawParticles(const FrameView& view);
+    void drawLens(const FrameView& view);
 
 private:
     ParticlePass particles_;

@@ -9,6 +9,7 @@
 namespace th {
 
 class SkyMaterial;
+struct FrameScene;
 
 // How much the renderer spends. Software OpenGL (llvmpipe) starts on the low level.
 struct RenderQuality {
@@ -37,6 +38,8 @@ struct FrameView {
     float fieldOfView = 60, nearClip = 0.3f, farClip = 1000;
     Mat4 view, projection, viewProjection;
     Frustum frustum;
+
+    const FrameScene* scene = nullptr;  // what the frame draws, gathered once
 
     double time = 0;      // scaled seconds since start, for what moves with the game
     double realTime = 0;  // real seconds since start, for what moves while paused

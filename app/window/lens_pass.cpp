@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/core/runtime.h"
+#include "app/window/frame_scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/vehicle/screen_drop_effect.h"
 #include "platform/visual/particle_emitter.h"
@@ -285,19 +285,16 @@ void LensPass::addDropEffect(const ScreenDropEffect& effect, float aspect) {
     }
 }
 
-void LensPass::draw(Runtime& runtime, const FrameView& view) {
+void LensPass::draw(const FrameView& view) {
     if (view.width <= 0 || view.height <= 0) return;
     const float aspect = static_cast<float>(view.width) / static_cast<float>(view.height);
     for (auto& list : lists_) list.clear();
-    runtime.forEachObject([&](SceneObject& object) {
-        if (!object.activeInHierarchy()) return;
-        if (const auto* e = object.getComponent<ParticleEmitter>(); e && e->enabled()) {
-            if (e->style == ParticleStyle::LensRain) addRainEmitter(*e, aspect);
-            else if (e->style == ParticleStyle::LensFrost) addFrostEmitter(*e, aspect);
-        }
-        if (const auto* d = object.getComponent<ScreenDropEffect>(); d && d->enabled() && d->isPlaying())
-            addDropEffect(*d, aspect);
-    });
+    for (const ParticleEmitter* e : view.scene->emitters) {
+        if (e->style == ParticleStyle::LensRain) addRainEmitter(*e, aspect);
+        else if (e->style == ParticleStyle::LensFrost) addFrostEmitter(*e, aspect);
+    }
+    for (const ScreenDropEffect* d : view.scene->drops)
+        if (d->isPlaying()) addDropEffect(*d, aspect);
     all_.clear();
     for (const auto& list : lists_) all_.insert(all_.end(), list.begin(), list.end());
     if (all_.empty()) return;

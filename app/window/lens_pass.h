@@ -14,7 +14,6 @@
 namespace th {
 
 class ParticleEmitter;
-class Runtime;
 class ScreenDropEffect;
 
 // Sprites of each kind the lens shows (drops, trails, splats, crystals, frost bands).
@@ -24,7 +23,7 @@ using LensLists = std::array<std::vector<SpriteInstance>, kLensKinds>;
 class LensPass {
 public:
     bool init(std::string& error);
-    void draw(Runtime& runtime, const FrameView& view);
+    void draw(const FrameView& view);
 
 private:
     void addRainEmitter(const ParticleEmitter& emitter, float aspect);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/core/runtime.h"
+#include "app/window/frame_scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/visual/particle_emitter.h"
 
@@ -183,14 +183,11 @@ void ParticlePass::addEmitter(const ParticleEmitter& emitter, const FrameView& v
     }
 }
 
-void ParticlePass::draw(Runtime& runtime, const FrameView& view) {
+void ParticlePass::draw(const FrameView& view) {
     if (!view.hasCamera) return;
     for (auto& list : lists_) list.clear();
-    runtime.forEachObject([&](SceneObject& object) {
-        if (!object.activeInHierarchy()) return;
-        const auto* emitter = object.getComponent<ParticleEmitter>();
-        if (emitter && emitter->enabled() && emitter->particleCount() > 0) addEmitter(*emitter, view);
-    });
+    for (const ParticleEmitter* emitter : view.scene->emitters)
+        if (emitter->particleCount() > 0) addEmitter(*emitter, view);
     all_.clear();
     for (const auto& list : lists_) all_.insert(all_.end(), list.begin(), list.end());
     if (all_.empty()) return;

@@ -14,7 +14,6 @@
 namespace th {
 
 class ParticleEmitter;
-class Runtime;
 
 // Sprite shapes, each with a program of its own: puffs, streaks, glows, sparks, clods, flakes.
 constexpr int kParticleShapes = 6;
@@ -22,7 +21,7 @@ constexpr int kParticleShapes = 6;
 class ParticlePass {
 public:
     bool init(std::string& error);
-    void draw(Runtime& runtime, const FrameView& view);
+    void draw(const FrameView& view);
 
 private:
     void addEmitter(const ParticleEmitter& emitter, const FrameView& view);

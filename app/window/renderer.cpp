@@ -8,7 +8,6 @@
 #include "app/window/world_renderer.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
-#include "platform/vehicle/vehicle_camera.h"
 #include "platform/visual/camera.h"
 
 namespace th {
@@ -28,15 +27,9 @@ bool Renderer::init(const std::string& contentDir, const RenderQuality& quality,
 
 // The first enabled Camera on an object active in the hierarchy; a scene with none but a vehicle rig
 // looks through the rig.
-void Renderer::placeCamera(Runtime& runtime, FrameView& view) const {
-    const Camera* camera = nullptr;
-    const SceneObject* rig = nullptr;
-    runtime.forEachObject([&](SceneObject& object) {
-        if (camera || !object.activeInHierarchy()) return;
-        if (auto* c = object.getComponent<Camera>(); c && c->enabled()) camera = c;
-        else if (!rig && object.getComponent<VehicleCamera>()) rig = &object;
-    });
-    const SceneObject* eye = camera ? &camera->object() : rig;
+void Renderer::placeCamera(FrameView& view) const {
+    const Camera* camera = scene_.camera;
+    const SceneObject* eye = camera ? &camera->object() : scene_.rig;
     view.hasCamera = eye != nullptr;
     if (!eye) return;
     view.cameraPosition = eye->position();
@@ -98,14 +91,16 @@ void Renderer::draw(Runtime& runtime, int width, int height) {
         view.height = worldHeight;
         view.framebuffer = scaledTarget_.get();
     }
-    placeCamera(runtime, view);
+    scene_.gather(runtime);
+    view.scene = &scene_;
+    placeCamera(view);
 
     glBindFramebuffer(GL_FRAMEBUFFER, view.framebuffer);
     glViewport(0, 0, view.width, view.height);
     world_->prepare(runtime, view);
     world_->draw(runtime, view);
-    effects_->drawParticles(runtime, view);
-    effects_->drawLens(runtime, view);
+    effects_->drawParticles(view);
+    effects_->drawLens(view);
     view_ = view;
 
     if (scaled) {

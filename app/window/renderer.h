@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/window/frame_scene.h"
 #include "app/window/frame_view.h"
 #include "app/window/gl_program.h"
 
@@ -29,7 +30,7 @@ public:
     RenderQuality& quality() { return quality_; }
 
 private:
-    void placeCamera(Runtime& runtime, FrameView& view) const;
+    void placeCamera(FrameView& view) const;
     // The world's own target when it is drawn smaller than the window; false when it cannot be made.
     bool prepareScaledTarget(int width, int height);
 
@@ -38,6 +39,7 @@ private:
     std::unique_ptr<UiRenderer> ui_;
     RenderQuality quality_;
     FrameView view_;
+    FrameScene scene_;
     GlFramebuffer scaledTarget_;
     GlTexture scaledColour_, scaledDepth_;
     int scaledWidth_ = 0, scaledHeight_ = 0;

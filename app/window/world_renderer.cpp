@@ -1,5 +1,7 @@
 #include "app/window/world_renderer.h"
 
+#include "app/window/frame_scene.h"
+
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
@@ -30,30 +32,15 @@ bool WorldRenderer::init(const std::string& contentDir, const RenderQuality& qua
     return true;
 }
 
-void WorldRenderer::gather(Runtime& runtime) {
-    gathered_.solids.clear();
-    gathered_.lights.clear();
-    gathered_.sprites.clear();
-    gathered_.terrains.clear();
-    Gathered& g = gathered_;
-    runtime.forEachObject([&g](SceneObject& o) {
-        if (!o.activeInHierarchy()) return;
-        if (auto* m = o.getComponent<MeshRenderer>(); m && m->enabled()) g.solids.push_back(m);
-        if (auto* l = o.getComponent<Light>(); l && l->enabled()) g.lights.push_back(l);
-        if (auto* s = o.getComponent<SpriteRenderer>(); s && s->enabled()) g.sprites.push_back(s);
-        if (auto* t = o.getComponent<Terrain>(); t && t->enabled() && t->built()) g.terrains.push_back(t);
-    });
-}
-
 void WorldRenderer::prepare(Runtime& runtime, FrameView& view) {
-    gather(runtime);
-    lighting_.gather(gathered_.lights, runtime.scene().sky.get(), view, view.quality.software ? 4 : kMaxPointLights);
+    const FrameScene& scene = *view.scene;
+    lighting_.gather(scene.lights, runtime.scene().sky.get(), view, view.quality.software ? 4 : kMaxPointLights);
     view.shadowMap = 0;
     if (!view.hasCamera) return;
-    terrain_.update(gathered_.terrains);
+    terrain_.update(scene.terrains);
     const bool shadows = shadowsOn_ && view.quality.shadows;
     if (shadows) shadow_.fit(view, shadowReach(view.quality));
-    solids_.collect(gathered_.solids, view, shadow_.centre(), shadows ? shadow_.radius() * 1.2f : 0.0f);
+    solids_.collect(scene.solids, view, shadow_.centre(), shadows ? shadow_.radius() * 1.2f : 0.0f);
     if (shadows) renderShadows(view);
 }
 
@@ -88,7 +75,7 @@ void WorldRenderer::draw(Runtime&, const FrameView& view) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     solids_.drawSeeThrough(view, lighting_, textures_.detail());
-    sprites_.draw(gathered_.sprites, view);
+    sprites_.draw(view.scene->sprites, view);
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -30,17 +30,8 @@ public:
     void draw(Runtime& runtime, const FrameView& view);
 
 private:
-    // What the frame draws, gathered in one walk of the scene.
-    struct Gathered {
-        std::vector<const MeshRenderer*> solids;
-        std::vector<const Light*> lights;
-        std::vector<const SpriteRenderer*> sprites;
-        std::vector<const Terrain*> terrains;
-    };
-    void gather(Runtime& runtime);
     void renderShadows(FrameView& view);
 
-    Gathered gathered_;
     WorldLighting lighting_;
     WorldTextures textures_;
     SkyDome sky_;
