@@ -4,6 +4,8 @@
 #include "platform/audio/audio_source.h"
 #include "platform/input/key_event.h"
 #include "platform/physics/collider.h"
+#include "platform/navigation/nav_mesh_surface.h"
+#include "platform/navigation/navigation_agent.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/terrain/road_placement.h"
 #include "platform/terrain/terrain.h"
@@ -75,6 +77,9 @@ void registerPlatformTypes() {
     RoadPlacement::registerType();
     RigidBody::registerType();
     TriggerEvent::registerType();
+    // Navigation
+    NavMeshSurface::registerType();
+    NavigationAgent::registerType();
 }
 
 }  // namespace th
