@@ -45,8 +45,10 @@ rcConfig recastConfig(const NavGeometry& g, const NavBuildSettings& s) {
     c.minRegionArea = 8 * 8;
     c.mergeRegionArea = 20 * 20;
     c.maxVertsPerPoly = 6;
-    c.detailSampleDist = c.cs * 6;
-    c.detailSampleMaxError = c.ch;
+    // Sparse height samples: the detail mesh's cost grows fast with them, and half a metre of error on
+    // rolling ground is not seen under an actor's feet.
+    c.detailSampleDist = c.cs * 16;
+    c.detailSampleMaxError = 0.5f;
     rcVcopy(c.bmin, &g.boundsMin.x);
     rcVcopy(c.bmax, &g.boundsMax.x);
     rcCalcGridSize(c.bmin, c.bmax, c.cs, &c.width, &c.height);

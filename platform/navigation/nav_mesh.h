@@ -16,7 +16,7 @@ namespace th {
 struct NavGeometry;
 
 struct NavBuildSettings {
-    float cellSize = 0.5f;     // m across a voxel
+    float cellSize = 0.75f;    // m across a voxel
     float cellHeight = 0.2f;   // m up a voxel
     float agentRadius = 0.5f;  // m kept clear of walls and drops
     float agentHeight = 2.0f;  // m of headroom

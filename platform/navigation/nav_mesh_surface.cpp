@@ -3,7 +3,7 @@
 #include <DetourCrowd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <chrono>
 
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
@@ -74,6 +74,7 @@ void NavMeshSurface::Build() {
     dropCrowd();
     mesh_.reset();
 
+    const auto start = std::chrono::steady_clock::now();
     const Vec3 c = object().position();
     const NavGeometry geometry = gatherNavGeometry(*object().scene(), c - size * 0.5f, c + size * 0.5f);
     NavBuildSettings settings;
@@ -84,6 +85,7 @@ void NavMeshSurface::Build() {
     settings.maxSlope = maxSlope;
     std::string error;
     mesh_ = NavMesh::build(geometry, settings, stats_, error);
+    stats_.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (!mesh_) {
         logError("navigation: " + object().path() + ": no walkable ground built (" + error + "); its agents stand still");
         return;

@@ -28,7 +28,7 @@ public:
     ~NavMeshSurface() override;
 
     Vec3 size{100, 60, 100};  // m: the area covered, centred on the object
-    float cellSize = 0.5f;
+    float cellSize = 0.75f;  // m across a voxel: the build's cost grows with the square of 1 / cellSize
     float agentRadius = 0.5f;
     float agentHeight = 2.0f;
     float maxClimb = 0.5f;
