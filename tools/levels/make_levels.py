@@ -130,7 +130,8 @@ def build_level(d):
         level = -ford_depth + 0.3 if ford else -depth + 1.0
         water.append({"name": "River%d" % i, "scale": [400, 1, rw],
                       "components": [placed(terrain_path, station, height=level, yaw=90),
-                                     {"type": "MeshRenderer", "fields": {"shape": "Plane", "color": WATER_COLOUR}}]})
+                                     {"type": "MeshRenderer", "fields": {"shape": "Plane", "color": WATER_COLOUR}},
+                                     {"type": "OffsetMaterial"}]})
         if ford:
             reach = 200
             inner = half + 1.5
@@ -204,7 +205,8 @@ def build_level(d):
 
 
 def place_extra(node, terrain_path):
-    """Objects of a level's own (a task chain, missions): "at": [station, offset, height] places one."""
+    """Objects of a level's own (a task chain, missions, its living world: actors, animated scenery and hints):
+    "at": [station, offset, height] places one."""
     node = dict(node)
     at = node.pop("at", None)
     if at is not None:
