@@ -20,6 +20,8 @@ namespace {
 constexpr float kReplanDistance = 0.25f;
 // Metres an object must have been moved by code before its agent is put where it now stands.
 constexpr float kTeleportDistance = 0.05f;
+// The crowd slows its agents as they near their goal and never quite gets there: this close counts.
+constexpr float kArrivalSlack = 0.1f;
 
 Vec3 vec(const float* v) { return {v[0], v[1], v[2]}; }
 
@@ -173,7 +175,7 @@ void NavigationAgent::afterCrowdUpdate(float dt) {
     object().setPosition(placed_);
     if (hasDestination_ && !arrived_ && a->targetState == DT_CROWDAGENT_TARGET_VALID) {
         remaining_ = pathLeft();
-        if (remaining_ <= stoppingDistance) {
+        if (remaining_ <= std::max(stoppingDistance, kArrivalSlack)) {
             arrived_ = true;
             surface_->crowd()->resetMoveTarget(index_);
         }
