@@ -62,6 +62,7 @@ public:
     void keyUp(const std::string& key) {
         if (held_.erase(key)) released_.insert(key);
     }
+    std::vector<std::string> heldKeys() const { return {held_.begin(), held_.end()}; }
 
     // ----- the pointer -----
     Vec2 pointerPosition() const { return pointer_; }

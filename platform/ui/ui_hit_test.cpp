@@ -76,11 +76,12 @@ bool blocks(const SceneObject& object, const Context& c) {
 
 }  // namespace
 
+// An on-screen driving control first: it may wear a Button for its look, but it is held, not clicked.
 Component* controlOf(const SceneObject& object) {
+    if (TouchControl* c = enabledOn<TouchControl>(object)) return c;
     if (Button* b = enabledOn<Button>(object)) return b;
     if (Toggle* t = enabledOn<Toggle>(object)) return t;
     if (Slider* s = enabledOn<Slider>(object)) return s;
-    if (TouchControl* c = enabledOn<TouchControl>(object)) return c;
     return nullptr;
 }
 
