@@ -11,6 +11,7 @@
 #include "app/path_write.h"
 #include "app/script_ads.h"
 #include "app/autopilot_driver.h"
+#include "app/device_autopilot.h"
 #include "app/device_input.h"
 #include "app/script_driver.h"
 #include "app/window_backend.h"
@@ -377,12 +378,13 @@ bool runKey(ScriptDriver& d, const Command& c) {
 
 // `drive THROTTLE STEER [BRAKE]`: the controls from the next physics step on, until the next `drive`;
 // `drive 0 0` lets go, so the keys and the on-screen controls drive again. `drive auto` hands the truck
-// to the autopilot until the next `drive` line.
+// to the autopilot until the next `drive` line; `drive keys` and `drive pad` let the autopilot drive
+// through the arrow keys or a connected pad's triggers and stick instead (app/device_autopilot.h).
 bool parseDrive(const Tokens& t, Command& c, std::string& error) {
-    const char* form = "drive THROTTLE STEER [BRAKE] or drive auto";
-    if (t.size() >= 2 && t[1] == "auto") {
+    const char* form = "drive THROTTLE STEER [BRAKE], drive auto, drive keys or drive pad";
+    if (t.size() >= 2 && (t[1] == "auto" || t[1] == "keys" || t[1] == "pad")) {
         if (t.size() != 2) return usage(form, error);
-        c.name = "auto";
+        c.name = t[1];
         return true;
     }
     if (t.size() != 3 && t.size() != 4) return usage(form, error);
@@ -404,12 +406,46 @@ bool parseDrive(const Tokens& t, Command& c, std::string& error) {
     return true;
 }
 
+// The hands the device autopilot drives with: the window's own event handling, else the devices.
+DeviceHands handsFor(ScriptDriver& d) {
+    WindowBackend* window = d.window();
+    DeviceInput* devices = d.devices();
+    DeviceHands hands;
+    hands.key = [window, devices](const std::string& key, bool down) {
+        if (window) window->injectKey(key, down);
+        else if (down) devices->keyDown(key);
+        else devices->keyUp(key);
+    };
+    auto padEvent = [window, devices](PadEvent e) {
+        std::string problem;
+        if (window) {
+            if (!window->injectPad(e, problem)) logError("drive pad: " + problem);
+        } else if (e.kind == PadEvent::Kind::Axis) {
+            devices->padAxis(e.part, e.value);
+        } else {
+            devices->padButton(e.part, e.down);
+        }
+    };
+    hands.padAxis = [padEvent](const std::string& axis, float value) { padEvent({PadEvent::Kind::Axis, axis, false, value}); };
+    hands.padButton = [padEvent](const std::string& button, bool down) { padEvent({PadEvent::Kind::Button, button, down, 0}); };
+    return hands;
+}
+
 bool runDrive(ScriptDriver& d, const Command& c) {
     DrivingInput& driving = d.runtime().driving();
     driving.setAutopilot({});
+    d.setDeviceAutopilot(nullptr);
     if (c.name == "auto") {
         driving.releaseScript();
         engageAutopilot(d.runtime());
+        return true;
+    }
+    if (c.name == "keys" || c.name == "pad") {
+        driving.releaseScript();
+        if (!d.devices()) return d.error(c, "this run has no device input");
+        if (c.name == "pad" && !d.devices()->padPresent()) return d.error(c, "no game pad is connected (pad connect)");
+        d.setDeviceAutopilot(std::make_unique<DeviceAutopilot>(
+            d.runtime(), c.name == "keys" ? DeviceAutopilot::Through::Keys : DeviceAutopilot::Through::Pad, handsFor(d)));
         return true;
     }
     DrivingControls held;

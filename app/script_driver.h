@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@
 
 namespace th {
 
+class DeviceAutopilot;
 class DeviceInput;
 class PreferenceStore;
 class Runtime;
@@ -40,6 +42,7 @@ public:
     // The runtime has its scene source and services set, and the first scene loaded. `pref` lines read
     // and write `prefs`, the game's own store in a run of the program.
     ScriptDriver(Runtime& runtime, PreferenceStore& prefs, std::ostream& out);
+    ~ScriptDriver();
 
     // `expect log` and `expect nolog` read log lines from this serial on; by default, from the moment
     // the driver was made. The program sets it to before the first scene was loaded.
@@ -65,6 +68,9 @@ public:
     SimulatedAdNetwork* ads() { return ads_; }  // set whenever an `ads` line runs
     WindowBackend* window() { return window_; }
     DeviceInput* devices() { return devices_; }
+    // `drive keys` and `drive pad`: the autopilot at the devices before each frame; nullptr stops it,
+    // letting go of what it held.
+    void setDeviceAutopilot(std::unique_ptr<DeviceAutopilot> pilot);
     std::size_t logStart() const { return logStart_; }
     std::ostream& out() { return out_; }
     void runFrames(int64_t n);
@@ -86,6 +92,7 @@ private:
     SimulatedAdNetwork* ads_ = nullptr;
     WindowBackend* window_ = nullptr;
     DeviceInput* devices_ = nullptr;
+    std::unique_ptr<DeviceAutopilot> deviceAutopilot_;
     ScriptOutcome outcome_;
 };
 

@@ -420,6 +420,9 @@ bool SdlWindow::injectPad(const PadEvent& e, std::string& error) {
                 return false;
             }
             virtualJoystick_ = SDL_JoystickOpen(virtualPad_);
+            if (virtualJoystick_)
+                for (SDL_GameControllerAxis t : {SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT})
+                    SDL_JoystickSetVirtualAxis(virtualJoystick_, t, -32768);
             break;
         }
         case PadEvent::Kind::Disconnect:
@@ -443,7 +446,10 @@ bool SdlWindow::injectPad(const PadEvent& e, std::string& error) {
                 error = "the script's pad has no axis " + e.part;
                 return false;
             }
-            SDL_JoystickSetVirtualAxis(virtualJoystick_, a, static_cast<Sint16>(std::lround(e.value * 32767.0f)));
+            // A virtual pad's triggers span the joystick's whole axis: released is its lowest value.
+            const bool trigger = a == SDL_CONTROLLER_AXIS_TRIGGERLEFT || a == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+            const long raw = trigger ? std::lround(e.value * 65535.0f - 32768.0f) : std::lround(e.value * 32767.0f);
+            SDL_JoystickSetVirtualAxis(virtualJoystick_, a, static_cast<Sint16>(std::clamp(raw, -32768L, 32767L)));
             break;
         }
     }
