@@ -312,6 +312,8 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
         }
     }
     if (window) {
+        // A person at the window: "Rate us" and the privacy pages open in their browser.
+        if (options.script.empty()) runtime.setApp(&game.desktop);
         // A script plays in the window too: every frame is drawn and shown, and the window stays alive.
         const bool scripted = !options.script.empty();
         runtime.setRenderHook([&window, scripted, startedAt, first = true]() mutable {
