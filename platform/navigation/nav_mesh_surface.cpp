@@ -74,6 +74,7 @@ void NavMeshSurface::Build() {
     dropCrowd();
     mesh_.reset();
 
+    if (!object().scene()) return;
     const auto start = std::chrono::steady_clock::now();
     const Vec3 c = object().position();
     const NavGeometry geometry = gatherNavGeometry(*object().scene(), c - size * 0.5f, c + size * 0.5f);
@@ -146,11 +147,11 @@ void NavMeshSurface::onStart() {
 void NavMeshSurface::onLateFrame() {
     if (!crowd_ || agents_.empty()) return;
     const float dt = runtime().clock().deltaTime();
-    for (auto& a : agents_)
-        if (a) a->beforeCrowdUpdate();
-    if (dt > 0) crowd_->update(dt, nullptr);
-    // A step may leave or join agents: walk a copy.
+    // An agent moved by code leaves and joins again: walk a copy.
     const std::vector<Ref<NavigationAgent>> agents = agents_;
+    for (auto& a : agents)
+        if (a && a->crowdIndex() >= 0) a->beforeCrowdUpdate();
+    if (dt > 0) crowd_->update(dt, nullptr);
     for (auto& a : agents)
         if (a && a->crowdIndex() >= 0) a->afterCrowdUpdate(dt);
 }

@@ -93,7 +93,7 @@ void NavigationAgent::crowdParams(void* out) const {
     p.separationWeight = 2;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
                     DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    p.obstacleAvoidanceType = 3;
+    p.obstacleAvoidanceType = 0;
 }
 
 void NavigationAgent::setDestination(Vec3 target) {
