@@ -27,7 +27,8 @@ bool levelPlaying(GameplayRun& run, benchmark::State& state, int number = 10) {
 // A load the game makes once the start-up has checked the scene files: the file is read again, its
 // parsed form is the one the check kept (argument 1: a loader of its own each time, so the file is
 // parsed as well). The second argument is the level: its ground is built as it is shown, and the
-// largest grounds are those of levels 13 and 15. The previous scene's teardown is outside the timed part.
+// largest grounds are those of levels 13 and 15; levels 1, 4 and 8 build their patrols' walkable ground
+// as well. The previous scene's teardown is outside the timed part.
 void BM_GamePlayLoadAndSetUp(benchmark::State& state) {
     const int number = static_cast<int>(state.range(1));
     GameplayRun run(number);
@@ -53,7 +54,7 @@ void BM_GamePlayLoadAndSetUp(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GamePlayLoadAndSetUp)
-    ->ArgsProduct({{0, 1}, {1, 10, 13, 15}})
+    ->ArgsProduct({{0, 1}, {1, 4, 8, 10, 13, 15}})
     ->ArgNames({"parse", "level"})
     ->Unit(benchmark::kMillisecond);
 
