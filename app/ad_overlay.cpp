@@ -19,7 +19,7 @@ AdOverlayLayout AdOverlay::layoutFor(Vec2 screen) {
     l.close = {{screen.x - kCloseMargin - kCloseSize, screen.y - kCloseMargin - kCloseSize},
                {screen.x - kCloseMargin, screen.y - kCloseMargin}};
     const float barHalf = screen.x * 0.25f;
-    const float barY = screen.y * 0.3f;
+    const float barY = screen.y * 0.18f;
     l.progress = {{screen.x * 0.5f - barHalf, barY - 14}, {screen.x * 0.5f + barHalf, barY + 14}};
     return l;
 }

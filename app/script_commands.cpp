@@ -10,6 +10,7 @@
 
 #include "app/path_write.h"
 #include "app/script_ads.h"
+#include "app/script_overlay.h"
 #include "app/autopilot_driver.h"
 #include "app/script_driver.h"
 #include "app/window_backend.h"
@@ -573,6 +574,7 @@ const CommandEntry kCommands[] = {
     {"print ads.", parsePrintAds, runPrintAds, true},
     {"drive", parseDrive, runDrive},
     {"screenshot", parseScreenshot, runScreenshot},
+    {"overlay", parseOverlay, runOverlay},
 };
 
 bool wordMatches(std::string_view word, const std::string& token) {

@@ -10,6 +10,7 @@
 
 namespace th {
 
+class AdOverlay;
 class Runtime;
 
 struct WindowOptions {
@@ -34,6 +35,9 @@ public:
     virtual void setVsync(bool on) = 0;
     // Drawable pixels.
     virtual Vec2 drawableSize() const = 0;
+    // The test ads to draw over the game and to hand the player's presses and back key to first;
+    // nullptr for none. The overlay outlives the window's use of it.
+    virtual void setAdOverlay(AdOverlay* overlay) { (void)overlay; }
 };
 
 using WindowBackendFactory = std::function<std::unique_ptr<WindowBackend>()>;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/ad_overlay.h"
 #include "app/window/png_file.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
@@ -95,6 +96,7 @@ bool SdlWindow::open(Runtime& runtime, const WindowOptions& options, std::string
     setVsync(options.vsync);
 
     renderer_ = std::make_unique<Renderer>();
+    renderer_->setAdOverlay(adOverlay_);
     const bool software = softwareRenderer();
     const RenderQuality quality = qualityFor(software);
     if (software) budget_.emplace(FrameBudget::Limits{quality.renderScale, 0.4f, 0.05f, 8.0, 4.5});
@@ -133,6 +135,16 @@ Vec2 SdlWindow::toScreenPixels(float x, float y) const {
     const Vec2 layout = runtime_->screenSize();
     if (w <= 0 || h <= 0) return {x, y};
     return {x * layout.x / static_cast<float>(w), y * layout.y / static_cast<float>(h)};
+}
+
+void SdlWindow::setAdOverlay(AdOverlay* overlay) {
+    adOverlay_ = overlay;
+    if (renderer_) renderer_->setAdOverlay(overlay);
+}
+
+// The test ads see the player's presses before the game does, as an ad's own view on a phone would.
+bool SdlWindow::adTakes(PointerEventType type, Vec2 screenPixels) const {
+    return adOverlay_ && adOverlay_->takesPointer(type, layoutPoint(screenPixels, runtime_->screenSize()));
 }
 
 void SdlWindow::toggleFullScreen() {
@@ -188,6 +200,8 @@ void SdlWindow::handle(const SDL_Event& event) {
                 logError(error);
             break;
         }
+        // Under a full-screen ad the keys are the ad's: Escape closes it.
+        if (adOverlay_ && (key == SDLK_ESCAPE ? adOverlay_->takesBack() : adOverlay_->fullScreenAd().has_value())) break;
         input.keyDown(SDL_GetKeyName(key));
         break;
     }
@@ -195,16 +209,25 @@ void SdlWindow::handle(const SDL_Event& event) {
         input.keyUp(SDL_GetKeyName(event.key.keysym.sym));
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
-            input.pointerDown(toScreenPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+        if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+            const Vec2 at = toScreenPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+            if (!adTakes(PointerEventType::Press, at)) input.pointerDown(at);
+        }
         break;
     case SDL_MOUSEBUTTONUP:
-        if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
-            input.pointerUp(toScreenPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+        if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+            const Vec2 at = toScreenPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+            if (!adTakes(PointerEventType::Release, at)) input.pointerUp(at);
+        }
         break;
     case SDL_MOUSEMOTION:
-        if (event.motion.which != SDL_TOUCH_MOUSEID)
-            input.pointerMove(toScreenPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+        if (event.motion.which != SDL_TOUCH_MOUSEID) {
+            const Vec2 at = toScreenPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+            if (!adTakes(PointerEventType::Drag, at)) input.pointerMove(at);
+        }
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+        if (event.cbutton.button == SDL_CONTROLLER_BUTTON_B && adOverlay_) adOverlay_->takesBack();
         break;
     default:
         break;

@@ -12,6 +12,7 @@
 #include "app/user_settings.h"
 #include "app/window/renderer.h"
 #include "app/window_backend.h"
+#include "platform/input/input.h"
 
 namespace th {
 
@@ -29,6 +30,7 @@ public:
     bool saveScreenshot(const std::string& path, std::string& error) override;
     void setVsync(bool on) override;
     Vec2 drawableSize() const override;
+    void setAdOverlay(AdOverlay* overlay) override;
 
     // The camera and size of the frame last drawn.
     const FrameView& lastView() const { return renderer_->lastView(); }
@@ -42,12 +44,14 @@ private:
     void keepWindowSize();
     void updateLayoutSize();
     Vec2 toScreenPixels(float x, float y) const;
+    bool adTakes(PointerEventType type, Vec2 screenPixels) const;
     void drawFrame();
 
     Runtime* runtime_ = nullptr;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
+    AdOverlay* adOverlay_ = nullptr;
     std::optional<FrameBudget> budget_;  // software rendering only: the world's scale follows the frame time
     WindowOptions options_;
     UserSettings settings_;
