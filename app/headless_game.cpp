@@ -17,6 +17,9 @@ HeadlessGame::HeadlessGame(const std::string& prefsPath, const Settings& setting
     runtime.setScreenSize({static_cast<float>(settings.screenWidth), static_cast<float>(settings.screenHeight)});
     runtime.setSceneSource(loader.source());
     runtime.driving().setSettings(settings.driving);
+    ControlBindings controls;
+    controls.driving = settings.driving.keys;
+    devices.setBindings(controls);
 }
 
 }  // namespace th

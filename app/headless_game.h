@@ -3,6 +3,7 @@
 // services and the scene files. The program and the soak run both play through one of these.
 #include <string>
 
+#include "app/device_input.h"
 #include "platform/ad_sdk/simulated_ad_network.h"
 #include "platform/core/runtime.h"
 #include "platform/scene_files/scene_file.h"
@@ -29,6 +30,8 @@ struct HeadlessGame {
     HeadlessAppServices app;
     SceneFileLoader loader;
     Runtime runtime;
+    // The keyboard, pad and tilt sensor; the window feeds it, scripts too.
+    DeviceInput devices{runtime};
 };
 
 }  // namespace th

@@ -311,7 +311,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
             err << "trailhaul: this build has no window edition; running headless\n";
         } else {
             window = makeWindow();
-            WindowOptions windowOptions{content, UserSettings::defaultPath(), true};
+            WindowOptions windowOptions{content, UserSettings::defaultPath(), true, &game.devices};
             std::string reason;
             if (!window->open(runtime, windowOptions, reason)) {
                 err << "trailhaul: " << reason << "; running headless\n";
@@ -366,7 +366,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
         driver.setLogStart(logStart);
         driver.setAdNetwork(&game.ads);
         driver.setWindow(window.get());
-        driver.setAdOverlay(adOverlay ? &*adOverlay : nullptr);
+        driver.setDevices(&game.devices);
         const int code = driver.runFile(options.script);
         if (code == 0 && options.frameStats) measureFrames(runtime, window.get(), options.frameStats, out);
         runtime.setRenderHook({});

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,8 @@
 
 namespace th {
 
-class AdOverlay;
+class DeviceAutopilot;
+class DeviceInput;
 class PreferenceStore;
 class Runtime;
 class SimulatedAdNetwork;
@@ -40,6 +42,7 @@ public:
     // The runtime has its scene source and services set, and the first scene loaded. `pref` lines read
     // and write `prefs`, the game's own store in a run of the program.
     ScriptDriver(Runtime& runtime, PreferenceStore& prefs, std::ostream& out);
+    ~ScriptDriver();
 
     // `expect log` and `expect nolog` read log lines from this serial on; by default, from the moment
     // the driver was made. The program sets it to before the first scene was loaded.
@@ -48,8 +51,8 @@ public:
     void setAdNetwork(SimulatedAdNetwork* ads) { ads_ = ads; }
     // The window a script plays in; without one (headless), `screenshot` is an error.
     void setWindow(WindowBackend* window) { window_ = window; }
-    // The window edition's test-ad overlay, for the `overlay` lines; none headless.
-    void setAdOverlay(AdOverlay* overlay) { adOverlay_ = overlay; }
+    // The keyboard, pad and tilt handling `pad` and `tilt` lines feed; without it they are errors.
+    void setDevices(DeviceInput* devices) { devices_ = devices; }
 
     // Runs a script; `file` names it in messages. Returns the exit code.
     int run(std::string_view script, const std::string& file);
@@ -64,7 +67,10 @@ public:
     PreferenceStore& prefs() { return prefs_; }
     SimulatedAdNetwork* ads() { return ads_; }  // set whenever an `ads` line runs
     WindowBackend* window() { return window_; }
-    AdOverlay* adOverlay() { return adOverlay_; }
+    DeviceInput* devices() { return devices_; }
+    // `drive keys` and `drive pad`: the autopilot at the devices before each frame; nullptr stops it,
+    // letting go of what it held.
+    void setDeviceAutopilot(std::unique_ptr<DeviceAutopilot> pilot);
     std::size_t logStart() const { return logStart_; }
     std::ostream& out() { return out_; }
     void runFrames(int64_t n);
@@ -85,7 +91,8 @@ private:
     std::size_t logStart_;
     SimulatedAdNetwork* ads_ = nullptr;
     WindowBackend* window_ = nullptr;
-    AdOverlay* adOverlay_ = nullptr;
+    DeviceInput* devices_ = nullptr;
+    std::unique_ptr<DeviceAutopilot> deviceAutopilot_;
     ScriptOutcome outcome_;
 };
 

@@ -7,16 +7,27 @@
 #include <string>
 
 #include "platform/core/math.h"
+#include "platform/input/input.h"
 
 namespace th {
 
 class AdOverlay;
+class DeviceInput;
 class Runtime;
 
 struct WindowOptions {
     std::string contentDir;
-    std::string userSettingsPath;  // the window's size and full screen are kept there
+    std::string userSettingsPath;  // the window's size, full screen and the controls are kept there
     bool vsync = true;
+    DeviceInput* devices = nullptr;  // where the keyboard, the pad and the tilt sensor report
+};
+
+// A game pad event a script makes, through a virtual pad the window's devices report like a real one.
+struct PadEvent {
+    enum class Kind { Connect, Disconnect, Button, Axis } kind = Kind::Connect;
+    std::string part;  // the button or axis, by SDL's game-controller name
+    bool down = false;
+    float value = 0;
 };
 
 class WindowBackend {
@@ -38,6 +49,13 @@ public:
     // The test ads to draw over the game and to hand the player's presses and back key to first;
     // nullptr for none. The overlay outlives the window's use of it.
     virtual void setAdOverlay(AdOverlay* overlay) { (void)overlay; }
+
+    // ----- a script's devices, through the window's own event handling (window pixels, as drawn) -----
+    virtual void injectPointer(PointerEventType type, Vec2 windowPixel) = 0;
+    virtual void injectTouch(PointerEventType type, int32_t finger, Vec2 windowPixel) = 0;
+    virtual void injectKey(const std::string& name, bool down) = 0;
+    // False with the reason when the pad cannot be made or the event makes no sense for it.
+    virtual bool injectPad(const PadEvent& event, std::string& error) = 0;
 };
 
 using WindowBackendFactory = std::function<std::unique_ptr<WindowBackend>()>;
