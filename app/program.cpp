@@ -322,6 +322,8 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
     // The window edition shows the simulated network's test ads over the game; headless runs have none.
     std::optional<AdOverlay> adOverlay;
     if (window) {
+        // A person at the window: "Rate us" and the privacy pages open in their browser.
+        if (options.script.empty()) runtime.setApp(&game.desktop);
         adOverlay.emplace(runtime, game.ads);
         adOverlay->setSuspensionListener(muteGameUnderAd);
         window->setAdOverlay(&*adOverlay);

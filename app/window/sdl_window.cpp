@@ -238,7 +238,7 @@ void SdlWindow::mouseAt(PointerEventType type, Vec2 windowPoint) {
 }
 
 // A finger at a point of the window, as fractions of its size.
-void SdlWindow::fingerAt(PointerEventType type, SDL_FingerID finger, Vec2 normalised) {
+void SdlWindow::fingerAt(PointerEventType type, SDL_FingerID finger, Vec2 normalised, int32_t gameId) {
     Input& input = runtime_->input();
     const Vec2 layout = runtime_->screenSize();
     const Vec2 at{normalised.x * layout.x, normalised.y * layout.y};
@@ -246,7 +246,7 @@ void SdlWindow::fingerAt(PointerEventType type, SDL_FingerID finger, Vec2 normal
     // A finger already down is the game's to the end, so the game sees every touch it saw begin lift.
     if (it == fingers_.end() && adTakesPointer(type, at)) return;
     if (type == PointerEventType::Press) {
-        if (it == fingers_.end()) it = fingers_.emplace(finger, nextFinger_++).first;
+        if (it == fingers_.end()) it = fingers_.emplace(finger, gameId >= 0 ? gameId : nextFinger_++).first;
         input.touchDown(it->second, at);
         return;
     }
@@ -404,14 +404,14 @@ void SdlWindow::injectPointer(PointerEventType type, Vec2 windowPixel) {
 }
 
 void SdlWindow::injectTouch(PointerEventType type, int32_t finger, Vec2 windowPixel) {
-    // Script fingers are told apart from the screen's by ids no touch screen hands out.
+    // Script fingers are told apart from the screen's by ids no touch screen hands out, and keep the
+    // id the script gave them. A lift happens where the finger last was.
     const SDL_FingerID id = static_cast<SDL_FingerID>(0x7f000000) + finger;
     Vec2 at{0, 0};
-    if (type != PointerEventType::Release) {
-        const Vec2 drawable = drawableSize();
-        if (drawable.x > 0 && drawable.y > 0) at = {windowPixel.x / drawable.x, windowPixel.y / drawable.y};
-    }
-    fingerAt(type, id, at);
+    const Vec2 drawable = drawableSize();
+    if (type != PointerEventType::Release && drawable.x > 0 && drawable.y > 0)
+        at = {windowPixel.x / drawable.x, windowPixel.y / drawable.y};
+    fingerAt(type, id, at, finger);
 }
 
 void SdlWindow::injectKey(const std::string& name, bool down) {

@@ -48,7 +48,8 @@ private:
     void handle(const SDL_Event& event);
     void handleKey(const SDL_KeyboardEvent& key);
     void mouseAt(PointerEventType type, Vec2 windowPoint);
-    void fingerAt(PointerEventType type, SDL_FingerID finger, Vec2 normalised);
+    // `gameId` is the id the game knows the finger by; -1 hands out the next free one.
+    void fingerAt(PointerEventType type, SDL_FingerID finger, Vec2 normalised, int32_t gameId = -1);
     void padAdded(int deviceIndex);
     void padRemoved(SDL_JoystickID instance);
     void openTiltSensor();
