@@ -11,11 +11,9 @@ namespace {
 constexpr float kCloseSize = 120;
 constexpr float kCloseMargin = 36;
 
-}  // namespace
-
-AdOverlayLayout AdOverlay::layoutFor(Vec2 screen) {
+AdOverlayLayout layoutFor(Vec2 screen) {
     AdOverlayLayout l;
-    l.banner = {{0, 0}, {screen.x, kBannerHeight}};
+    l.banner = {{0, 0}, {screen.x, AdOverlay::kBannerHeight}};
     l.close = {{screen.x - kCloseMargin - kCloseSize, screen.y - kCloseMargin - kCloseSize},
                {screen.x - kCloseMargin, screen.y - kCloseMargin}};
     const float barHalf = screen.x * 0.25f;
@@ -23,6 +21,8 @@ AdOverlayLayout AdOverlay::layoutFor(Vec2 screen) {
     l.progress = {{screen.x * 0.5f - barHalf, barY - 14}, {screen.x * 0.5f + barHalf, barY + 14}};
     return l;
 }
+
+}  // namespace
 
 AdOverlay::AdOverlay(Runtime& runtime, SimulatedAdNetwork& network) : runtime_(runtime), network_(network) {}
 

@@ -31,7 +31,6 @@ public:
     // A phone's landscape smart banner (32 dp of a screen about 400 dp high) in layout units.
     static constexpr float kBannerHeight = 90;
     static constexpr double kRewardedSeconds = 15;
-    static AdOverlayLayout layoutFor(Vec2 screen);
 
     AdOverlay(Runtime& runtime, SimulatedAdNetwork& network);
     ~AdOverlay();
