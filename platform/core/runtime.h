@@ -7,6 +7,8 @@
 // calls -> onLateFrame -> the queued pointer events, oldest first, each to the UI (presses on controls)
 // and, for the primary stream, to every onPointerEvent ->
 // deferred destruction -> a requested scene load -> render.
+// A suspended frame (a full-screen ad over the game, as a phone pauses the game under it) only moves
+// real time on, delivers the ad network's events, drops the player's input and renders.
 #include <functional>
 #include <memory>
 #include <string>
@@ -104,6 +106,8 @@ public:
     // ----- the frame -----
     void frame(double realDelta = Clock::headlessFrame);
     void setRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
+    void setSuspended(bool suspended) { suspended_ = suspended; }
+    bool suspended() const { return suspended_; }
     // Scaled seconds waiting for the next physics step: a replayed drive starts from the recorded one.
     double physicsBacklog() const { return physicsAccumulator_; }
     void setPhysicsBacklog(double seconds) { physicsAccumulator_ = seconds; }
@@ -182,6 +186,7 @@ private:
     void flushDestroyed();
     void applySceneLoad();
     void collectFrom(const SceneObject& object);
+    void suspendedFrame(double realDelta);
 
     Clock clock_;
     Input input_;
@@ -228,6 +233,7 @@ private:
     float listenerVolume_ = 1.0f;
     Vec2 screenSize_{1920, 1080};
     bool quitRequested_ = false;
+    bool suspended_ = false;
     std::function<void()> renderHook_;
     Runtime* previous_ = nullptr;
 };
