@@ -18,6 +18,7 @@
 #include "app/script_driver.h"
 #include "app/user_settings.h"
 #include "platform/audio/audio_clips.h"
+#include "platform/audio/audio_output.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/scene_files/scene_file.h"
@@ -281,6 +282,8 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
     if (sounds.empty() || AudioClips::get().loadFolder(sounds) == 0)
         logError("no sound clips found (looked in " + content + "/sounds and beside the program); the game runs silent");
 
+    // Made before the game and gone after it, so every source is torn down while its output exists.
+    std::unique_ptr<AudioOutput> sound;
     // A replay sets the recorded level and truck: on a store of its own, unless given one, so the
     // player's saved game is left alone.
     std::optional<TempStoreFile> replayStore;
@@ -311,6 +314,11 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
             }
         }
     }
+    // The window plays on the sound card (a silent mix when there is none); a headless run mixes in
+    // memory, so its scripts can measure what a player would hear.
+    sound = window ? AudioOutput::openDevice() : AudioOutput::openMemory();
+    runtime.setAudioHook([out = sound.get()](double realSeconds) { out->update(realSeconds); });
+
     if (window) {
         // A script plays in the window too: every frame is drawn and shown, and the window stays alive.
         const bool scripted = !options.script.empty();
@@ -352,6 +360,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
         driver.setLogStart(logStart);
         driver.setAdNetwork(&game.ads);
         driver.setWindow(window.get());
+        driver.setAudio(sound.get());
         const int code = driver.runFile(options.script);
         if (code == 0 && options.frameStats) measureFrames(runtime, window.get(), options.frameStats, out);
         runtime.setRenderHook({});

@@ -21,6 +21,7 @@
 
 namespace th {
 
+class AudioOutput;
 class PreferenceStore;
 class Runtime;
 class SimulatedAdNetwork;
@@ -47,6 +48,8 @@ public:
     void setAdNetwork(SimulatedAdNetwork* ads) { ads_ = ads; }
     // The window a script plays in; without one (headless), `screenshot` is an error.
     void setWindow(WindowBackend* window) { window_ = window; }
+    // The sound output the `audio` checks listen to; without one they are errors.
+    void setAudio(AudioOutput* audio) { audio_ = audio; }
 
     // Runs a script; `file` names it in messages. Returns the exit code.
     int run(std::string_view script, const std::string& file);
@@ -61,6 +64,7 @@ public:
     PreferenceStore& prefs() { return prefs_; }
     SimulatedAdNetwork* ads() { return ads_; }  // set whenever an `ads` line runs
     WindowBackend* window() { return window_; }
+    AudioOutput* audio() { return audio_; }
     std::size_t logStart() const { return logStart_; }
     std::ostream& out() { return out_; }
     void runFrames(int64_t n);
@@ -81,6 +85,7 @@ private:
     std::size_t logStart_;
     SimulatedAdNetwork* ads_ = nullptr;
     WindowBackend* window_ = nullptr;
+    AudioOutput* audio_ = nullptr;
     ScriptOutcome outcome_;
 };
 

@@ -5,7 +5,7 @@
 // One frame: start pending components -> ad network events -> physics steps (0.02 s of scaled time each, accumulated; each
 // step runs onPhysicsStep, simulates and delivers trigger events) -> onFrame -> due routines and delayed
 // calls -> onLateFrame -> the queued pointer events, oldest first, each to every onPointerEvent ->
-// deferred destruction -> a requested scene load -> render.
+// deferred destruction -> a requested scene load -> sound -> render.
 #include <functional>
 #include <memory>
 #include <string>
@@ -98,6 +98,9 @@ public:
     // ----- the frame -----
     void frame(double realDelta = Clock::headlessFrame);
     void setRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
+    // Runs at the end of every frame, before the render hook, with the frame's real time: the sound
+    // output follows the frame there.
+    void setAudioHook(std::function<void(double)> hook) { audioHook_ = std::move(hook); }
     // Scaled seconds waiting for the next physics step: a replayed drive starts from the recorded one.
     double physicsBacklog() const { return physicsAccumulator_; }
     void setPhysicsBacklog(double seconds) { physicsAccumulator_ = seconds; }
@@ -221,6 +224,7 @@ private:
     Vec2 screenSize_{1920, 1080};
     bool quitRequested_ = false;
     std::function<void()> renderHook_;
+    std::function<void(double)> audioHook_;
     Runtime* previous_ = nullptr;
 };
 
