@@ -10,6 +10,7 @@
 #include "platform/physics/trigger_event.h"
 #include "platform/scene_files/scene_loader.h"
 #include "platform/ui/object_switch.h"
+#include "platform/ui/show_event.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_fade_group.h"
 #include "platform/ui/ui_image.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/touch_control_panel.h"
 #include "platform/ui/ui_toggle.h"
 #include "platform/vehicle/screen_drop_effect.h"
+#include "platform/vehicle/truck_sounds.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_wheel.h"
@@ -47,6 +49,7 @@ void registerPlatformTypes() {
     FadeGroup::registerType();
     UiRect::registerType();
     ObjectSwitch::registerType();
+    ShowEvent::registerType();
     SceneLoader::registerType();
     // Audio
     AudioSource::registerType();
@@ -62,6 +65,7 @@ void registerPlatformTypes() {
     // Vehicle package and the screen drop effect
     VehicleWheel::registerType();
     VehicleController::registerType();
+    TruckSounds::registerType();
     VehicleCamera::registerType();
     VehicleSettings::registerType();
     ScreenDropEffect::registerType();
