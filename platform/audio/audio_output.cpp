@@ -220,6 +220,10 @@ void AudioOutput::placeListener() {
     const Vec3 position = at ? at->position() : Vec3{};
     const Vec3 forward = at ? at->forward() : Vec3{0, 0, 1};
     const Vec3 up = at ? at->up() : Vec3{0, 1, 0};
+    const std::array<float, 9> pose = {alX(position), alY(position), alZ(position), alX(forward), alY(forward),
+                                       alZ(forward),   alX(up),       alY(up),       alZ(up)};
+    if (pose == listenerPose_) return;  // a camera at rest, or none: nothing to tell the library
+    listenerPose_ = pose;
     const ALfloat orientation[] = {alX(forward), alY(forward), alZ(forward), alX(up), alY(up), alZ(up)};
     for (size_t b = 0; b < buses_.size(); ++b) {
         useBus(static_cast<int>(b));
@@ -389,16 +393,23 @@ void AudioOutput::render(double realSeconds) {
     pendingSamples_ = std::max(0.0, pendingSamples_ - static_cast<double>(n));
     scratch_.resize(n);
     for (Bus& b : buses_) {
-        // A bus with nothing sounding renders silence without asking the library.
-        if (b.playing > 0)
-            g_renderSamples(deviceOf(b.device), scratch_.data(), static_cast<ALCsizei>(n));
-        else
-            std::fill(scratch_.begin(), scratch_.end(), 0.0f);
+        // A bus with nothing sounding is silence without asking the library.
+        const bool sounding = b.playing > 0;
+        if (sounding) g_renderSamples(deviceOf(b.device), scratch_.data(), static_cast<ALCsizei>(n));
+        // The newest samples go into the meter's ring, in at most two runs.
         const size_t size = b.meter.size();
         const size_t keep = std::min(n, size);
-        for (size_t i = n - keep; i < n; ++i) {
-            b.meter[b.meterAt] = scratch_[i];
-            b.meterAt = (b.meterAt + 1) % size;
+        const float* from = scratch_.data() + (n - keep);
+        size_t done = 0;
+        while (done < keep) {
+            const size_t run = std::min(keep - done, size - b.meterAt);
+            float* to = b.meter.data() + b.meterAt;
+            if (sounding)
+                std::copy(from + done, from + done + run, to);
+            else
+                std::fill(to, to + run, 0.0f);
+            done += run;
+            b.meterAt = (b.meterAt + run) % size;
         }
     }
 }

@@ -114,6 +114,7 @@ private:
     Ref<SceneObject> listener_;
     uint64_t listenerLookedAt_ = ~uint64_t{0};
     int framesWithoutListener_ = 0;
+    std::array<float, 9> listenerPose_{};  // position, forward, up as last given; all 0 before the first
     AudioOutput* previous_ = nullptr;
 };
 
