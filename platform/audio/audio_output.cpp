@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_mixer.h"
@@ -56,6 +57,20 @@ ALfloat alX(const Vec3& v) { return v.x; }
 ALfloat alY(const Vec3& v) { return v.y; }
 ALfloat alZ(const Vec3& v) { return -v.z; }
 
+// A sound card, or a sound server to play through. Without either, opening a device would only have the
+// sound libraries print their failures on stderr before OpenAL Soft settles for no output.
+bool machineCanPlay() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator("/dev/snd", ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        if (it->path().filename().string().starts_with("pcm")) return true;
+    if (std::getenv("PULSE_SERVER") || fs::exists("/dev/dsp", ec)) return true;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"))
+        for (const char* socket : {"pulse/native", "pipewire-0"})
+            if (fs::exists(fs::path(runtime) / socket, ec)) return true;
+    return false;
+}
+
 }  // namespace
 
 bool mixGroupNamed(std::string_view name, MixGroup& out) {
@@ -97,6 +112,7 @@ std::unique_ptr<AudioOutput> AudioOutput::openDevice() {
 }
 
 bool AudioOutput::openCard() {
+    if (!machineCanPlay()) return false;
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) return false;
     // OpenAL Soft's null backend opens on any machine and plays nowhere: no card at all.
