@@ -8,6 +8,7 @@ HeadlessGame::HeadlessGame(const std::string& prefsPath, const Settings& setting
     : store(prefsPath), ads(settings.adSimulation), loader(contentDir) {
     // Offline in the ad simulation (a script can switch it) is offline for the whole game.
     app.setReachabilitySource([this] { return ads.online(); });
+    desktop.setReachabilitySource([this] { return ads.online(); });
     runtime.setPrefs(&store);
     runtime.setApp(&app);
     runtime.setSettings(&settings);
@@ -17,6 +18,9 @@ HeadlessGame::HeadlessGame(const std::string& prefsPath, const Settings& setting
     runtime.setScreenSize({static_cast<float>(settings.screenWidth), static_cast<float>(settings.screenHeight)});
     runtime.setSceneSource(loader.source());
     runtime.driving().setSettings(settings.driving);
+    ControlBindings controls;
+    controls.driving = settings.driving.keys;
+    devices.setBindings(controls);
 }
 
 }  // namespace th

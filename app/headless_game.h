@@ -3,6 +3,7 @@
 // services and the scene files. The program and the soak run both play through one of these.
 #include <string>
 
+#include "app/device_input.h"
 #include "platform/ad_sdk/simulated_ad_network.h"
 #include "platform/core/runtime.h"
 #include "platform/scene_files/scene_file.h"
@@ -24,11 +25,14 @@ struct HeadlessGame {
     // so it outlives the services that ask it.
     PreferenceStore store;
     SimulatedAdNetwork ads;
-    // A run never starts a browser yet, in the window either: pages are logged, not opened. Opening
-    // them through DesktopAppServices comes with the window's pointer and keys.
+    // Headless and scripted runs start no browser: pages are logged, not opened. The window edition
+    // played by a person opens them through `desktop` (the program hands the runtime that one).
     HeadlessAppServices app;
+    DesktopAppServices desktop;
     SceneFileLoader loader;
     Runtime runtime;
+    // The keyboard, pad and tilt sensor; the window feeds it, scripts too.
+    DeviceInput devices{runtime};
 };
 
 }  // namespace th

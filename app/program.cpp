@@ -306,7 +306,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
             err << "trailhaul: this build has no window edition; running headless\n";
         } else {
             window = makeWindow();
-            WindowOptions windowOptions{content, UserSettings::defaultPath(), true};
+            WindowOptions windowOptions{content, UserSettings::defaultPath(), true, &game.devices};
             std::string reason;
             if (!window->open(runtime, windowOptions, reason)) {
                 err << "trailhaul: " << reason << "; running headless\n";
@@ -320,6 +320,8 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
     runtime.setAudioHook([out = sound.get()](double realSeconds) { out->update(realSeconds); });
 
     if (window) {
+        // A person at the window: "Rate us" and the privacy pages open in their browser.
+        if (options.script.empty()) runtime.setApp(&game.desktop);
         // A script plays in the window too: every frame is drawn and shown, and the window stays alive.
         const bool scripted = !options.script.empty();
         runtime.setRenderHook([&window, scripted, startedAt, first = true]() mutable {
@@ -361,6 +363,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
         driver.setAdNetwork(&game.ads);
         driver.setWindow(window.get());
         driver.setAudio(sound.get());
+        driver.setDevices(&game.devices);
         const int code = driver.runFile(options.script);
         if (code == 0 && options.frameStats) measureFrames(runtime, window.get(), options.frameStats, out);
         runtime.setRenderHook({});

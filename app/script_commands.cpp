@@ -12,6 +12,8 @@
 #include "app/script_ads.h"
 #include "app/script_audio.h"
 #include "app/autopilot_driver.h"
+#include "app/device_autopilot.h"
+#include "app/device_input.h"
 #include "app/script_driver.h"
 #include "app/window_backend.h"
 #include "platform/core/guard.h"
@@ -361,7 +363,13 @@ bool parseKey(const Tokens& t, Command& c, std::string& error) {
     return nameOf(t[1], c.name, error);
 }
 
+// In the window a key goes the keyboard's way, bindings and shortcuts included (Escape pauses a
+// level); headless it is held or let go as the game reads it, nothing more.
 bool runKey(ScriptDriver& d, const Command& c) {
+    if (WindowBackend* window = d.window()) {
+        window->injectKey(c.name, c.down);
+        return true;
+    }
     if (c.down)
         d.runtime().input().keyDown(c.name);
     else
@@ -371,12 +379,13 @@ bool runKey(ScriptDriver& d, const Command& c) {
 
 // `drive THROTTLE STEER [BRAKE]`: the controls from the next physics step on, until the next `drive`;
 // `drive 0 0` lets go, so the keys and the on-screen controls drive again. `drive auto` hands the truck
-// to the autopilot until the next `drive` line.
+// to the autopilot until the next `drive` line; `drive keys` and `drive pad` let the autopilot drive
+// through the arrow keys or a connected pad's triggers and stick instead (app/device_autopilot.h).
 bool parseDrive(const Tokens& t, Command& c, std::string& error) {
-    const char* form = "drive THROTTLE STEER [BRAKE] or drive auto";
-    if (t.size() >= 2 && t[1] == "auto") {
+    const char* form = "drive THROTTLE STEER [BRAKE], drive auto, drive keys or drive pad";
+    if (t.size() >= 2 && (t[1] == "auto" || t[1] == "keys" || t[1] == "pad")) {
         if (t.size() != 2) return usage(form, error);
-        c.name = "auto";
+        c.name = t[1];
         return true;
     }
     if (t.size() != 3 && t.size() != 4) return usage(form, error);
@@ -398,12 +407,46 @@ bool parseDrive(const Tokens& t, Command& c, std::string& error) {
     return true;
 }
 
+// The hands the device autopilot drives with: the window's own event handling, else the devices.
+DeviceHands handsFor(ScriptDriver& d) {
+    WindowBackend* window = d.window();
+    DeviceInput* devices = d.devices();
+    DeviceHands hands;
+    hands.key = [window, devices](const std::string& key, bool down) {
+        if (window) window->injectKey(key, down);
+        else if (down) devices->keyDown(key);
+        else devices->keyUp(key);
+    };
+    auto padEvent = [window, devices](PadEvent e) {
+        std::string problem;
+        if (window) {
+            if (!window->injectPad(e, problem)) logError("drive pad: " + problem);
+        } else if (e.kind == PadEvent::Kind::Axis) {
+            devices->padAxis(e.part, e.value);
+        } else {
+            devices->padButton(e.part, e.down);
+        }
+    };
+    hands.padAxis = [padEvent](const std::string& axis, float value) { padEvent({PadEvent::Kind::Axis, axis, false, value}); };
+    hands.padButton = [padEvent](const std::string& button, bool down) { padEvent({PadEvent::Kind::Button, button, down, 0}); };
+    return hands;
+}
+
 bool runDrive(ScriptDriver& d, const Command& c) {
     DrivingInput& driving = d.runtime().driving();
     driving.setAutopilot({});
+    d.setDeviceAutopilot(nullptr);
     if (c.name == "auto") {
         driving.releaseScript();
         engageAutopilot(d.runtime());
+        return true;
+    }
+    if (c.name == "keys" || c.name == "pad") {
+        driving.releaseScript();
+        if (!d.devices()) return d.error(c, "this run has no device input");
+        if (c.name == "pad" && !d.devices()->padPresent()) return d.error(c, "no game pad is connected (pad connect)");
+        d.setDeviceAutopilot(std::make_unique<DeviceAutopilot>(
+            d.runtime(), c.name == "keys" ? DeviceAutopilot::Through::Keys : DeviceAutopilot::Through::Pad, handsFor(d)));
         return true;
     }
     DrivingControls held;
@@ -473,19 +516,46 @@ bool parsePointer(const Tokens& t, Command& c, std::string& error) {
     return pixelOf(t[2], c.point.x, error) && pixelOf(t[3], c.point.y, error);
 }
 
-// Pointer and touch lines queue their events for the next frame that runs, as the window edition's
-// input arrives between frames. A press or a lift that cannot happen is a mistake in the script.
+// Pointer, touch and click lines queue their events for the next frame that runs, as the window
+// edition's input arrives between frames. Their positions are window pixels: in the window they go
+// through its own event handling; headless the window is the layout's screen. A press or a lift that
+// cannot happen is a mistake in the script.
 bool runPointer(ScriptDriver& d, const Command& c) {
     Input& input = d.runtime().input();
-    if (c.name == "down") {
-        if (input.pointerHeld()) return d.error(c, "the pointer is already down");
-        input.pointerDown(c.point);
-    } else if (c.name == "up") {
-        if (!input.pointerHeld()) return d.error(c, "the pointer is not down");
-        input.pointerUp(c.point);
-    } else {
-        input.pointerMove(c.point);
+    const PointerEventType type = c.name == "down" ? PointerEventType::Press
+                                  : c.name == "up" ? PointerEventType::Release
+                                                   : PointerEventType::Drag;
+    if (type == PointerEventType::Press && input.pointerHeld()) return d.error(c, "the pointer is already down");
+    if (type == PointerEventType::Release && !input.pointerHeld()) return d.error(c, "the pointer is not down");
+    if (WindowBackend* window = d.window()) {
+        window->injectPointer(type, c.point);
+        return true;
     }
+    if (type == PointerEventType::Press) input.pointerDown(c.point);
+    else if (type == PointerEventType::Release) input.pointerUp(c.point);
+    else input.pointerMove(c.point);
+    return true;
+}
+
+bool parseClick(const Tokens& t, Command& c, std::string& error) {
+    if (t.size() != 3) return usage("click X Y", error);
+    return pixelOf(t[1], c.point.x, error) && pixelOf(t[2], c.point.y, error);
+}
+
+// The pointer goes there, presses and lets go: whatever the player sees drawn on top at that pixel
+// takes the click.
+bool runClick(ScriptDriver& d, const Command& c) {
+    Input& input = d.runtime().input();
+    if (input.pointerHeld()) return d.error(c, "the pointer is already down (pointer up first)");
+    if (WindowBackend* window = d.window()) {
+        window->injectPointer(PointerEventType::Drag, c.point);
+        window->injectPointer(PointerEventType::Press, c.point);
+        window->injectPointer(PointerEventType::Release, c.point);
+        return true;
+    }
+    input.pointerMove(c.point);
+    input.pointerDown(c.point);
+    input.pointerUp(c.point);
     return true;
 }
 
@@ -508,19 +578,127 @@ bool parseTouch(const Tokens& t, Command& c, std::string& error) {
 bool runTouch(ScriptDriver& d, const Command& c) {
     Input& input = d.runtime().input();
     const auto& touches = input.touches();
-    const bool down = std::any_of(touches.begin(), touches.end(),
-                                  [&](const Touch& t) { return t.fingerId == c.finger && !t.ended; });
-    const std::string finger = "finger " + std::to_string(c.finger);
-    if (c.name == "down") {
-        if (down) return d.error(c, finger + " is already down");
-        input.touchDown(c.finger, c.point);
+    auto finger = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == c.finger && !t.ended; });
+    const bool down = finger != touches.end();
+    const std::string which = "finger " + std::to_string(c.finger);
+    if (c.name == "down" && down) return d.error(c, which + " is already down");
+    if (c.name != "down" && !down) return d.error(c, which + " is not down");
+    if (WindowBackend* window = d.window()) {
+        const PointerEventType type = c.name == "down" ? PointerEventType::Press
+                                      : c.name == "up" ? PointerEventType::Release
+                                                       : PointerEventType::Drag;
+        // A lift happens where the finger is.
+        window->injectTouch(type, c.finger, c.name == "up" ? Vec2{-1, -1} : c.point);
         return true;
     }
-    if (!down) return d.error(c, finger + " is not down");
-    if (c.name == "move")
+    if (c.name == "down")
+        input.touchDown(c.finger, c.point);
+    else if (c.name == "move")
         input.touchMove(c.finger, c.point);
     else
         input.touchUp(c.finger);
+    return true;
+}
+
+// ----- a game pad and a tilt sensor -----
+
+bool knownPadButton(const std::string& name) {
+    static const char* const buttons[] = {"a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick",
+                                          "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright", "misc1"};
+    return std::any_of(std::begin(buttons), std::end(buttons), [&](const char* b) { return name == b; });
+}
+
+bool knownPadAxis(const std::string& name) {
+    return name == "leftx" || name == "lefty" || name == "rightx" || name == "righty" || name == "lefttrigger" ||
+           name == "righttrigger";
+}
+
+bool parsePad(const Tokens& t, Command& c, std::string& error) {
+    const char* form = "pad connect, pad disconnect, pad button NAME down|up or pad axis NAME VALUE";
+    if (t.size() == 2 && (t[1] == "connect" || t[1] == "disconnect")) {
+        c.name = t[1];
+        return true;
+    }
+    if (t.size() != 4 || (t[1] != "button" && t[1] != "axis")) return usage(form, error);
+    c.name = t[1];
+    c.part = t[2];
+    if (c.name == "button") {
+        if (!knownPadButton(c.part)) {
+            error = "no pad button \"" + c.part + "\" (a, b, x, y, back, start, leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright, ...)";
+            return false;
+        }
+        if (t[3] != "down" && t[3] != "up") return usage(form, error);
+        c.down = t[3] == "down";
+        return true;
+    }
+    if (!knownPadAxis(c.part)) {
+        error = "no pad axis \"" + c.part + "\" (leftx, lefty, rightx, righty, lefttrigger, righttrigger)";
+        return false;
+    }
+    Literal l;
+    if (!numberLiteral(t[3], l, error)) return false;
+    const double v = numberOf(l.value);
+    const bool trigger = c.part.ends_with("trigger");
+    if (!(v >= (trigger ? 0.0 : -1.0) && v <= 1.0)) {
+        error = std::string("a pad ") + (trigger ? "trigger reads 0 to 1" : "stick reads -1 to 1") + ", not " + t[3];
+        return false;
+    }
+    c.amount = static_cast<float>(v);
+    return true;
+}
+
+// In the window the pad is a virtual one the window's devices report like a real pad; headless the
+// events go to the same device handling directly.
+bool runPad(ScriptDriver& d, const Command& c) {
+    DeviceInput* devices = d.devices();
+    if (!devices) return d.error(c, "this run has no device input");
+    PadEvent e;
+    e.kind = c.name == "connect"      ? PadEvent::Kind::Connect
+             : c.name == "disconnect" ? PadEvent::Kind::Disconnect
+             : c.name == "button"     ? PadEvent::Kind::Button
+                                      : PadEvent::Kind::Axis;
+    e.part = c.part;
+    e.down = c.down;
+    e.value = c.amount;
+    if (e.kind != PadEvent::Kind::Connect && !devices->padPresent()) return d.error(c, "no game pad is connected (pad connect)");
+    if (e.kind == PadEvent::Kind::Connect && devices->padPresent()) return d.error(c, "a game pad is already connected");
+    if (WindowBackend* window = d.window()) {
+        std::string problem;
+        if (!window->injectPad(e, problem)) return d.error(c, problem);
+        return true;
+    }
+    switch (e.kind) {
+        case PadEvent::Kind::Connect: devices->padConnected("Script pad"); break;
+        case PadEvent::Kind::Disconnect: devices->padDisconnected(); break;
+        case PadEvent::Kind::Button: devices->padButton(e.part, e.down); break;
+        case PadEvent::Kind::Axis: devices->padAxis(e.part, e.value); break;
+    }
+    return true;
+}
+
+bool parseTilt(const Tokens& t, Command& c, std::string& error) {
+    if (t.size() != 2) return usage("tilt DEGREES or tilt none", error);
+    if (t[1] == "none") {
+        c.name = "none";
+        return true;
+    }
+    Literal l;
+    if (!numberLiteral(t[1], l, error)) return false;
+    const double v = numberOf(l.value);
+    if (!(std::fabs(v) <= 90)) {
+        error = "a tilt is -90 to 90 degrees, not " + t[1];
+        return false;
+    }
+    c.amount = static_cast<float>(v);
+    return true;
+}
+
+// A tilt sensor that reads DEGREES to the right from now on; `tilt none` takes it away.
+bool runTilt(ScriptDriver& d, const Command& c) {
+    DeviceInput* devices = d.devices();
+    if (!devices) return d.error(c, "this run has no device input");
+    devices->tiltSensorPresent(c.name != "none");
+    if (c.name != "none") devices->tilt(c.amount);
     return true;
 }
 
@@ -569,6 +747,9 @@ const CommandEntry kCommands[] = {
     {"move", parseMove, runMove},
     {"pointer", parsePointer, runPointer},
     {"touch", parseTouch, runTouch},
+    {"click", parseClick, runClick},
+    {"pad", parsePad, runPad},
+    {"tilt", parseTilt, runTilt},
     {"ads", parseAds, runAds, true},
     {"expect ads.", parseExpectAds, runExpectAds, true},
     {"print ads.", parsePrintAds, runPrintAds, true},

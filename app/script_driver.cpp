@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/device_autopilot.h"
 #include "app/script_commands.h"
 #include "app/script_line.h"
 #include "platform/core/log.h"
@@ -106,8 +107,18 @@ void ScriptDriver::summary() {
     out_.flush();
 }
 
+ScriptDriver::~ScriptDriver() = default;
+
+void ScriptDriver::setDeviceAutopilot(std::unique_ptr<DeviceAutopilot> pilot) {
+    if (deviceAutopilot_) deviceAutopilot_->release();
+    deviceAutopilot_ = std::move(pilot);
+}
+
 void ScriptDriver::runFrames(int64_t n) {
-    for (int64_t i = 0; i < n; ++i) runtime_.frame();
+    for (int64_t i = 0; i < n; ++i) {
+        if (deviceAutopilot_) deviceAutopilot_->beforeFrame();
+        runtime_.frame();
+    }
 }
 
 bool ScriptDriver::readCommand(const Tokens& tokens, ScriptCommand& c, std::string& problem) const {

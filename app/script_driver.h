@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,8 @@
 namespace th {
 
 class AudioOutput;
+class DeviceAutopilot;
+class DeviceInput;
 class PreferenceStore;
 class Runtime;
 class SimulatedAdNetwork;
@@ -40,6 +43,7 @@ public:
     // The runtime has its scene source and services set, and the first scene loaded. `pref` lines read
     // and write `prefs`, the game's own store in a run of the program.
     ScriptDriver(Runtime& runtime, PreferenceStore& prefs, std::ostream& out);
+    ~ScriptDriver();
 
     // `expect log` and `expect nolog` read log lines from this serial on; by default, from the moment
     // the driver was made. The program sets it to before the first scene was loaded.
@@ -50,6 +54,8 @@ public:
     void setWindow(WindowBackend* window) { window_ = window; }
     // The sound output the `audio` checks listen to; without one they are errors.
     void setAudio(AudioOutput* audio) { audio_ = audio; }
+    // The keyboard, pad and tilt handling `pad` and `tilt` lines feed; without it they are errors.
+    void setDevices(DeviceInput* devices) { devices_ = devices; }
 
     // Runs a script; `file` names it in messages. Returns the exit code.
     int run(std::string_view script, const std::string& file);
@@ -65,6 +71,10 @@ public:
     SimulatedAdNetwork* ads() { return ads_; }  // set whenever an `ads` line runs
     WindowBackend* window() { return window_; }
     AudioOutput* audio() { return audio_; }
+    DeviceInput* devices() { return devices_; }
+    // `drive keys` and `drive pad`: the autopilot at the devices before each frame; nullptr stops it,
+    // letting go of what it held.
+    void setDeviceAutopilot(std::unique_ptr<DeviceAutopilot> pilot);
     std::size_t logStart() const { return logStart_; }
     std::ostream& out() { return out_; }
     void runFrames(int64_t n);
@@ -86,6 +96,8 @@ private:
     SimulatedAdNetwork* ads_ = nullptr;
     WindowBackend* window_ = nullptr;
     AudioOutput* audio_ = nullptr;
+    DeviceInput* devices_ = nullptr;
+    std::unique_ptr<DeviceAutopilot> deviceAutopilot_;
     ScriptOutcome outcome_;
 };
 

@@ -32,8 +32,10 @@ struct ScriptCommand {
     std::vector<Literal> args;
     int64_t frames = 0;
     bool down = false;
-    Vec2 point;          // pointer and touch: screen pixels
+    Vec2 point;          // click, pointer and touch: window pixels
     int32_t finger = 0;  // touch: the finger's id
+    std::string part;    // pad: the button or axis
+    float amount = 0;    // pad axis, tilt: the value
 };
 
 // How the commands read their words; each is false with a message.

@@ -54,7 +54,13 @@ bool UserSettings::load(const std::string& path, UserSettings& out, std::string&
         readSize(*w, "height", out.windowHeight);
         if (auto f = w->find("fullScreen"); f != w->end() && f->is_boolean()) out.fullScreen = f->get<bool>();
     }
+    if (auto c = doc.find("controls"); c != doc.end()) out.controls = *c;
     return true;
+}
+
+ControlBindings UserSettings::controlsOver(ControlBindings defaults, std::vector<std::string>& problems) const {
+    if (!controls.is_null()) readControlBindings(controls, defaults, problems);
+    return defaults;
 }
 
 bool UserSettings::save(const std::string& path, std::string& error) const {
@@ -68,6 +74,7 @@ bool UserSettings::save(const std::string& path, std::string& error) const {
     }
     if (!doc.is_object()) doc = nlohmann::json::object();
     doc["window"] = {{"width", windowWidth}, {"height", windowHeight}, {"fullScreen", fullScreen}};
+    if (!controls.is_null()) doc["controls"] = controls;
     const std::string temp = path + ".new";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);

@@ -7,15 +7,26 @@
 #include <string>
 
 #include "platform/core/math.h"
+#include "platform/input/input.h"
 
 namespace th {
 
+class DeviceInput;
 class Runtime;
 
 struct WindowOptions {
     std::string contentDir;
-    std::string userSettingsPath;  // the window's size and full screen are kept there
+    std::string userSettingsPath;  // the window's size, full screen and the controls are kept there
     bool vsync = true;
+    DeviceInput* devices = nullptr;  // where the keyboard, the pad and the tilt sensor report
+};
+
+// A game pad event a script makes, through a virtual pad the window's devices report like a real one.
+struct PadEvent {
+    enum class Kind { Connect, Disconnect, Button, Axis } kind = Kind::Connect;
+    std::string part;  // the button or axis, by SDL's game-controller name
+    bool down = false;
+    float value = 0;
 };
 
 class WindowBackend {
@@ -34,6 +45,13 @@ public:
     virtual void setVsync(bool on) = 0;
     // Drawable pixels.
     virtual Vec2 drawableSize() const = 0;
+
+    // ----- a script's devices, through the window's own event handling (window pixels, as drawn) -----
+    virtual void injectPointer(PointerEventType type, Vec2 windowPixel) = 0;
+    virtual void injectTouch(PointerEventType type, int32_t finger, Vec2 windowPixel) = 0;
+    virtual void injectKey(const std::string& name, bool down) = 0;
+    // False with the reason when the pad cannot be made or the event makes no sense for it.
+    virtual bool injectPad(const PadEvent& event, std::string& error) = 0;
 };
 
 using WindowBackendFactory = std::function<std::unique_ptr<WindowBackend>()>;

@@ -132,12 +132,21 @@ TEST(PointerInput, OnATouchScreenTheStreamFollowsTheFingerThatPressed) {
     input.touchUp(1);
     input.touchUp(0);
     input.touchDown(1, {70, 70});  // pressing again once the first has gone
-    std::vector<PointerEvent> events = input.takePointerEvents();
+    std::vector<PointerEvent> all = input.takePointerEvents();
+    std::vector<PointerEvent> events;
+    for (const PointerEvent& e : all)
+        if (e.primary) events.push_back(e);
     EXPECT_EQ(typesOf(events), (std::vector<Type>{Type::Press, Type::Drag, Type::Release, Type::Press}));
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[1].position, (Vec2{20, 15}));
     EXPECT_EQ(events[2].position, (Vec2{20, 15}));  // released where it last was
     EXPECT_EQ(events[3].position, (Vec2{70, 70}));
+    EXPECT_EQ(events[3].pointerId, 1);
+    // The second finger's own events are queued for the UI, in order, not primary.
+    std::vector<Type> second;
+    for (const PointerEvent& e : all)
+        if (e.pointerId == 1 && !e.primary) second.push_back(e.type);
+    EXPECT_EQ(second, (std::vector<Type>{Type::Press, Type::Drag, Type::Release}));
 }
 
 class PointerDelivery : public ::testing::Test {

@@ -159,6 +159,10 @@ struct FakeWindow : WindowBackend {
     }
     void setVsync(bool on) override { calls_.vsync = on; }
     Vec2 drawableSize() const override { return {1280, 720}; }
+    void injectPointer(PointerEventType, Vec2) override {}
+    void injectTouch(PointerEventType, int32_t, Vec2) override {}
+    void injectKey(const std::string&, bool) override {}
+    bool injectPad(const PadEvent&, std::string&) override { return true; }
     Calls& calls_;
     std::string refusal_;
 };

@@ -6,6 +6,11 @@
 #include <sstream>
 
 #include "app/script_driver.h"
+
+#include "app/device_input.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
 #include "platform/ad_sdk/simulated_ad_network.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
@@ -42,6 +47,7 @@ protected:
         std::ostringstream out;
         ScriptDriver driver(runtime, prefs, out);
         driver.setAdNetwork(adNetwork);
+        driver.setDevices(devices);
         code = driver.run(script, "rig.script");
         return out.str();
     }
@@ -55,6 +61,7 @@ protected:
     test::TempDir dir;
     PreferenceStore prefs{dir.file("prefs.sqlite")};
     SimulatedAdNetwork* adNetwork = nullptr;  // what the driver's ads lines act on
+    DeviceInput* devices = nullptr;           // what its pad and tilt lines act on
     int code = -1;
 };
 
@@ -362,6 +369,55 @@ TEST_F(ScriptDriverTest, PointerAndTouchLinesThatCannotMeanAnythingAreErrors) {
     }
 }
 
+TEST_F(ScriptDriverTest, ClickPadAndTiltLinesPlayTheDevices) {
+    // A button in the middle of the 1920 x 1080 screen a headless run has: click presses what is drawn
+    // there, with the next frame.
+    runtime.setScreenSize({1920, 1080});
+    runtime.find("Hud")->setActive(false);  // its buttons fill the screen
+    SceneObject& o = runtime.createObject("Go");
+    auto& rect = o.addComponent<UiRect>();
+    rect.size = {200, 100};
+    o.addComponent<Image>();
+    Button& go = o.addComponent<Button>();
+    go.onClick.bindings.push_back(Binding{runtime.find("Truck"), "TestRig", "Honk", {}});
+    const int honks = truckRig().honks;
+    EXPECT_EQ(run("click 960 540\nclick 100 100\nframes 1"), "0 passed, 0 failed\n");
+    EXPECT_EQ(truckRig().honks, honks + 1);
+
+    DeviceInput pad(runtime);
+    devices = &pad;
+    EXPECT_EQ(run("pad connect\npad axis righttrigger 1\npad axis leftx -1\ntilt 12.5\nframes 1"), "0 passed, 0 failed\n");
+    EXPECT_TRUE(pad.padPresent());
+    EXPECT_EQ(runtime.driving().gamePad().rightTrigger, 1.0f);
+    EXPECT_EQ(runtime.driving().gamePad().leftStickX, -1.0f);
+    EXPECT_TRUE(runtime.driving().tiltSensor());
+    EXPECT_EQ(runtime.driving().tilt(), 12.5f);
+    EXPECT_EQ(run("pad disconnect\ntilt none"), "0 passed, 0 failed\n");
+    EXPECT_FALSE(pad.padPresent());
+    EXPECT_FALSE(runtime.driving().tiltSensor());
+
+    const std::pair<const char*, const char*> errors[] = {
+        {"click 1", "expected click X Y"},
+        {"pad button a down", "no game pad is connected (pad connect)"},
+        {"pad connect\npad connect", "a game pad is already connected"},
+        {"pad button z down", "no pad button \"z\""},
+        {"pad axis leftx 1.5", "a pad stick reads -1 to 1, not 1.5"},
+        {"pad axis lefttrigger -0.5", "a pad trigger reads 0 to 1, not -0.5"},
+        {"pad axis wheel 0", "no pad axis \"wheel\""},
+        {"pad wiggle", "expected pad connect, pad disconnect, pad button NAME down|up or pad axis NAME VALUE"},
+        {"tilt 95", "a tilt is -90 to 90 degrees, not 95"},
+        {"drive pad", "no game pad is connected (pad connect)"},
+    };
+    for (auto& [script, message] : errors) {
+        std::string out = run(script);
+        EXPECT_NE(out.find(std::string(": error: ") + message), std::string::npos) << script << "\n" << out;
+        EXPECT_EQ(code, 2) << script;
+        pad.padDisconnected();
+    }
+    devices = nullptr;
+    EXPECT_NE(run("tilt 5").find("error: this run has no device input"), std::string::npos);
+}
+
 TEST_F(ScriptDriverTest, DriveHoldsTheControlsUntilTheNextDriveAndTheKeysReachTheirBindings) {
     EXPECT_EQ(run("drive 0.5 -1\nframes 2"), "0 passed, 0 failed\n");  // the first step comes with the second frame
     const DrivingControls& c = runtime.driving().controls();
@@ -383,10 +439,10 @@ TEST_F(ScriptDriverTest, DriveHoldsTheControlsUntilTheNextDriveAndTheKeysReachTh
         {"drive 1.5 0", "throttle is from -1 to 1, not 1.5"},
         {"drive 0 -2", "steer is from -1 to 1, not -2"},
         {"drive 0 0 -0.5", "brake is from 0 to 1, not -0.5"},
-        {"drive 1", "expected drive THROTTLE STEER [BRAKE] or drive auto"},
-        {"drive 1 0 0 0", "expected drive THROTTLE STEER [BRAKE] or drive auto"},
+        {"drive 1", "expected drive THROTTLE STEER [BRAKE], drive auto, drive keys or drive pad"},
+        {"drive 1 0 0 0", "expected drive THROTTLE STEER [BRAKE], drive auto, drive keys or drive pad"},
         {"drive fast 0", "expected a number, found fast"},
-        {"drive auto 1", "expected drive THROTTLE STEER [BRAKE] or drive auto"},
+        {"drive auto 1", "expected drive THROTTLE STEER [BRAKE], drive auto, drive keys or drive pad"},
     };
     for (auto& [script, message] : errors) {
         std::string out = run(std::string("frames 1\n") + script);

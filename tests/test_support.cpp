@@ -19,6 +19,7 @@ void registerTestTypes() {
     registerAllTypes();
     TestRig::registerType();
     registerAnimatorTestTypes();
+    registerDeviceInputTestTypes();
     registerGameplaySceneTestTypes();
     registerHandlingTestTypes();
     registerOrbitCameraTestTypes();

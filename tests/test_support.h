@@ -18,6 +18,7 @@ void registerTestTypes();
 
 // The types each test file defines for itself, registered by that file and listed in registerTestTypes().
 void registerAnimatorTestTypes();
+void registerDeviceInputTestTypes();
 void registerDriveRecordingTestTypes();
 void registerFrameOrderTestTypes();
 void registerGameplaySceneTestTypes();

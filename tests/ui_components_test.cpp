@@ -1,5 +1,5 @@
-// UI controls: slider range and value events, toggles, fill and alpha limits, and the names scripts and
-// scene files reach the platform components by.
+// UI controls: slider range and value events, toggles, fill and alpha limits, the names scripts and
+// scene files reach the platform components by, and presses by the pointer, fingers and the focus.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,10 @@
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
 #include "platform/ui/ui_button.h"
+#include "platform/ui/ui_focus.h"
+#include "platform/ui/ui_hit_test.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_text_label.h"
 #include "platform/ui/ui_fade_group.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_slider.h"
@@ -243,6 +247,202 @@ TEST(PlatformTypeNames, EveryMemberIsRegisteredUnderItsName) {
     for (const char* named : {"AudioMixer", "Animator", "SkyMaterial", "MeshRenderer"})
         EXPECT_NE(TypeRegistry::get().find(named)->namedValuesOwner(), nullptr) << named;
     EXPECT_TRUE(TypeRegistry::get().find("VehicleSettings")->findField("mobileController")->isStatic);
+}
+
+// ----- presses through the drawn UI -----
+
+// A 1000 x 500 screen. Positions are given in window pixels (y down), as the pointer reports them.
+class UiPresses : public UiControls {
+protected:
+    void SetUp() override {
+        UiControls::SetUp();
+        live.runtime.setScreenSize({1000, 500});
+        canvas = &live.object("Canvas");
+    }
+    // An element centred on the window pixel `at`.
+    SceneObject& element(const std::string& name, Vec2 at, Vec2 size = {100, 50}, SceneObject* parent = nullptr) {
+        SceneObject& o = live.object(name, parent ? parent : canvas);
+        auto& rect = o.addComponent<UiRect>();
+        rect.anchorMin = rect.anchorMax = {0, 0};
+        rect.size = size;
+        rect.anchoredPosition = {at.x, 500 - at.y};
+        return o;
+    }
+    Button& button(const std::string& name, Vec2 at, SceneObject* parent = nullptr) {
+        SceneObject& o = element(name, at, {100, 50}, parent);
+        o.addComponent<Image>();
+        Button& b = o.addComponent<Button>();
+        b.onClick.bindings.push_back(bindTo("Tap"));
+        return b;
+    }
+    // A full-screen panel drawn over what came before it.
+    SceneObject& panel(const std::string& name) {
+        SceneObject& o = live.object(name, canvas);
+        auto& rect = o.addComponent<UiRect>();
+        rect.anchorMin = {0, 0};
+        rect.anchorMax = {1, 1};
+        rect.size = {0, 0};
+        return o;
+    }
+    void click(Vec2 down, Vec2 up) {
+        Input& input = live.runtime.input();
+        input.pointerMove(down);
+        input.pointerDown(down);
+        input.pointerMove(up);
+        input.pointerUp(up);
+        live.frames(1);
+    }
+    SceneObject* canvas = nullptr;
+};
+
+TEST_F(UiPresses, AClickIsAPressAndAReleaseOnTheSameButton) {
+    Button& play = button("Play", {200, 100});
+    button("Quit", {600, 100});
+    live.frames(1);
+    const std::tuple<Vec2, Vec2, int> cases[] = {
+        {{200, 100}, {200, 100}, 1},  // pressed and released on it
+        {{160, 80}, {240, 120}, 1},   // anywhere inside
+        {{200, 100}, {400, 100}, 0},  // slid off: no click, as on a phone
+        {{400, 100}, {200, 100}, 0},  // slid on: no click
+        {{200, 100}, {600, 100}, 0},  // released on another button: neither
+        {{200, 300}, {200, 300}, 0},  // beside every button
+    };
+    for (auto [down, up, taps] : cases) {
+        probe->taps = 0;
+        click(down, up);
+        EXPECT_EQ(probe->taps, taps) << down.x << "," << down.y << " -> " << up.x << "," << up.y;
+    }
+    // Slid off and back before the release still clicks.
+    probe->taps = 0;
+    Input& input = live.runtime.input();
+    input.pointerDown({200, 100});
+    input.pointerMove({400, 100});
+    live.frames(1);
+    EXPECT_TRUE(live.runtime.uiPointer().anyPressed());
+    EXPECT_FALSE(live.runtime.uiPointer().pressing(play));  // not drawn pressed while off it
+    input.pointerMove({200, 100});
+    input.pointerUp({200, 100});
+    live.frames(1);
+    EXPECT_EQ(probe->taps, 1);
+}
+
+TEST_F(UiPresses, WhatIsDrawnOverAButtonDecidesWhetherItTakesThePress) {
+    enum Cover { None, OpaquePanel, SeeThroughPanel, PassThroughGroup, RefusingGroup, Label, Hidden, NotInteractable };
+    const std::pair<Cover, int> cases[] = {{None, 1},           {OpaquePanel, 0},   {SeeThroughPanel, 1}, {PassThroughGroup, 1},
+                                           {RefusingGroup, 0},  {Label, 1},         {Hidden, 0},          {NotInteractable, 0}};
+    for (auto [cover, taps] : cases) {
+        test::LiveRuntime fresh;  // each case on a screen of its own
+        fresh.runtime.setScreenSize({1000, 500});
+        SceneObject& probeHolder = fresh.object("Probe");
+        ValueProbe& counter = probeHolder.addComponent<ValueProbe>();
+        SceneObject& root = fresh.object("Canvas");
+        SceneObject& b = fresh.object("Play", &root);
+        auto& rect = b.addComponent<UiRect>();
+        rect.anchorMin = rect.anchorMax = {0, 0};
+        rect.anchoredPosition = {200, 400};
+        rect.size = {100, 50};
+        b.addComponent<Image>();
+        Button& play = b.addComponent<Button>();
+        play.onClick.bindings.push_back(Binding{&probeHolder, "ValueProbe", "Tap", {}});
+        SceneObject& over = fresh.object("Over", &root);
+        auto& overRect = over.addComponent<UiRect>();
+        overRect.anchorMin = {0, 0};
+        overRect.anchorMax = {1, 1};
+        overRect.size = {0, 0};
+        switch (cover) {
+            case None: break;
+            case OpaquePanel: over.addComponent<Image>().color = {0, 0, 0, 0.5f}; break;
+            case SeeThroughPanel: over.addComponent<Image>().color = {0, 0, 0, 0}; break;
+            case PassThroughGroup:
+                over.addComponent<Image>();
+                over.addComponent<FadeGroup>().blocksRaycasts = false;
+                break;
+            case RefusingGroup: b.addComponent<FadeGroup>().interactable = false; break;
+            case Label: over.addComponent<TextLabel>().text = "Level 1"; break;
+            case Hidden: b.setActive(false); break;
+            case NotInteractable: play.interactable = false; break;
+        }
+        fresh.frames(1);
+        Input& input = fresh.runtime.input();
+        input.pointerDown({200, 100});
+        input.pointerUp({200, 100});
+        fresh.frames(1);
+        EXPECT_EQ(counter.taps, taps) << "cover " << cover;
+    }
+}
+
+TEST_F(UiPresses, EachFingerPressesItsOwnButton) {
+    button("Left", {200, 100});
+    button("Right", {600, 100});
+    live.frames(1);
+    Input& input = live.runtime.input();
+    input.touchDown(1, {200, 100});
+    input.touchDown(2, {600, 100});
+    live.frames(1);
+    input.touchUp(2);  // the second finger clicks first, while the first stays down
+    live.frames(1);
+    EXPECT_EQ(probe->taps, 1);
+    input.touchMove(1, {210, 105});
+    input.touchUp(1);
+    live.frames(1);
+    EXPECT_EQ(probe->taps, 2);
+}
+
+TEST_F(UiPresses, ASliderFollowsThePointerAlongItsTrack) {
+    SceneObject& o = element("Music", {500, 250}, {400, 40});
+    Slider& slider = o.addComponent<Slider>();
+    slider.setMinValue(-80);
+    slider.setMaxValue(0);
+    live.frames(1);
+    Input& input = live.runtime.input();
+    input.pointerDown({400, 250});  // a quarter along: x 300 .. 700
+    live.frames(1);
+    EXPECT_NEAR(slider.value(), -60, 1e-3);
+    input.pointerMove({900, 400});  // dragged past its end, off it
+    live.frames(1);
+    EXPECT_NEAR(slider.value(), 0, 1e-3);
+    input.pointerUp({900, 400});
+    input.pointerMove({300, 250});  // moving without a press changes nothing
+    live.frames(1);
+    EXPECT_NEAR(slider.value(), 0, 1e-3);
+}
+
+TEST_F(UiPresses, TheFocusWalksTheReachableButtonsAndPressesTheOneItIsOn) {
+    button("A", {200, 100});
+    button("B", {500, 100});
+    button("C", {800, 110});
+    Button& below = button("D", {480, 300});
+    button("Covered", {200, 400});
+    SceneObject& cover = element("Cover", {200, 400}, {300, 150});
+    cover.addComponent<Image>();
+    live.frames(1);
+    UiFocus& focus = live.runtime.uiFocus();
+    auto focused = [&] { return focus.shown(live.runtime) ? focus.shown(live.runtime)->object().name() : std::string("none"); };
+    EXPECT_EQ(focused(), "none");
+    EXPECT_FALSE(focus.confirm(live.runtime));  // shows the focus first, presses nothing
+    EXPECT_EQ(focused(), "A");
+    EXPECT_EQ(probe->taps, 0);
+    const std::pair<FocusMove, const char*> walk[] = {
+        {FocusMove::Right, "B"}, {FocusMove::Right, "C"}, {FocusMove::Right, "C"},  // nothing further right
+        {FocusMove::Down, "D"},  {FocusMove::Up, "B"},    {FocusMove::Left, "A"},
+        {FocusMove::Down, "D"},  // the covered button cannot be reached
+        {FocusMove::Next, "A"},  {FocusMove::Previous, "D"},
+    };
+    for (auto [move, name] : walk) {
+        EXPECT_TRUE(focus.move(live.runtime, move));
+        EXPECT_EQ(focused(), name);
+    }
+    EXPECT_TRUE(focus.confirm(live.runtime));
+    EXPECT_EQ(probe->taps, 1);
+    // The focused button hidden: the focus goes to the nearest one at the next move.
+    below.object().setActive(false);
+    EXPECT_EQ(focused(), "none");
+    EXPECT_TRUE(focus.move(live.runtime, FocusMove::Up));
+    EXPECT_EQ(focused(), "B");
+    // Pointing puts the focus away.
+    live.runtime.input().pointerDown({10, 10});
+    live.frames(1);
+    EXPECT_EQ(focused(), "none");
 }
 
 }  // namespace

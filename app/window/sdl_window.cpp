@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/device_input.h"
 #include "app/window/png_file.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
@@ -55,6 +57,11 @@ Vec2 layoutSizeFor(Vec2 pixels, Vec2 reference) {
 
 SdlWindow::~SdlWindow() {
     if (window_) keepWindowSize();
+    if (virtualJoystick_) SDL_JoystickClose(virtualJoystick_);
+    if (virtualPad_ >= 0) SDL_JoystickDetachVirtual(virtualPad_);
+    for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+    if (tiltSensor_) SDL_SensorClose(tiltSensor_);
+    if (devicesStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
     renderer_.reset();
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
@@ -64,8 +71,18 @@ SdlWindow::~SdlWindow() {
 bool SdlWindow::open(Runtime& runtime, const WindowOptions& options, std::string& reason) {
     runtime_ = &runtime;
     options_ = options;
+    devices_ = options.devices;
     std::string error;
     if (!UserSettings::load(options.userSettingsPath, settings_, error)) logError(error);
+    if (devices_) {
+        std::vector<std::string> problems;
+        ControlBindings defaults = devices_->bindings();
+        defaults.driving = runtime.driving().settings().keys;
+        devices_->setBindings(settings_.controlsOver(defaults, problems));
+        for (const std::string& p : problems) logError(options.userSettingsPath + ": " + p);
+        // Written back in full, so the player finds every binding there to change.
+        settings_.controls = controlBindingsJson(devices_->bindings());
+    }
 
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -106,6 +123,16 @@ bool SdlWindow::open(Runtime& runtime, const WindowOptions& options, std::string
     logInfo(std::string("window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
             (name ? name : "an unknown renderer") + (software ? " (software: low quality)" : ""));
     updateLayoutSize();
+
+    // Pads and sensors are extras: without them the game plays on with the mouse and the keyboard.
+    // A pad's events count while another window has the focus, as a player expects of a pad.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) == 0) {
+        devicesStarted_ = true;
+        openTiltSensor();
+    } else {
+        logInfo(std::string("window: no game pads or sensors (") + SDL_GetError() + ")");
+    }
     return true;
 }
 
@@ -158,62 +185,278 @@ std::string SdlWindow::pictureFolder() {
     return (fs::path(home && *home ? home : ".") / "Pictures" / "trailhaul").string();
 }
 
-void SdlWindow::handle(const SDL_Event& event) {
+void SdlWindow::saveF12Screenshot() {
+    std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    std::error_code ec;
+    fs::create_directories(pictureFolder(), ec);
+    const std::string path = (fs::path(pictureFolder()) / (std::string("trailhaul-") + stamp + ".png")).string();
+    std::string error;
+    if (saveScreenshot(path, error))
+        logInfo("screenshot saved: " + path);
+    else
+        logError(error);
+}
+
+void SdlWindow::handleKey(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode code = key.keysym.sym;
+    const std::string name = SDL_GetKeyName(code);
+    if (key.type == SDL_KEYUP) {
+        if (devices_) devices_->keyUp(name);
+        else runtime_->input().keyUp(name);
+        return;
+    }
+    if (key.repeat) return;
+    if (code == SDLK_F11 || (code == SDLK_RETURN && (key.keysym.mod & KMOD_ALT))) {
+        toggleFullScreen();
+        return;
+    }
+    if (code == SDLK_F12) {
+        saveF12Screenshot();
+        return;
+    }
+    if (devices_) devices_->keyDown(name, (key.keysym.mod & KMOD_SHIFT) != 0);
+    else runtime_->input().keyDown(name);
+}
+
+// The mouse at a point of the window (window points, y down).
+void SdlWindow::mouseAt(PointerEventType type, Vec2 windowPoint) {
     Input& input = runtime_->input();
-    switch (event.type) {
-    case SDL_QUIT:
-        closeRequested_ = true;
-        break;
-    case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateLayoutSize();
-        break;
-    case SDL_KEYDOWN: {
-        const SDL_Keycode key = event.key.keysym.sym;
-        if (key == SDLK_F11 || (key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT))) {
-            if (!event.key.repeat) toggleFullScreen();
-            break;
-        }
-        if (key == SDLK_F12) {
-            if (event.key.repeat) break;
-            std::time_t now = std::time(nullptr);
-            char stamp[32];
-            std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-            std::error_code ec;
-            fs::create_directories(pictureFolder(), ec);
-            const std::string path = (fs::path(pictureFolder()) / (std::string("trailhaul-") + stamp + ".png")).string();
-            std::string error;
-            if (saveScreenshot(path, error))
-                logInfo("screenshot saved: " + path);
-            else
-                logError(error);
-            break;
-        }
-        input.keyDown(SDL_GetKeyName(key));
+    const Vec2 at = toScreenPixels(windowPoint.x, windowPoint.y);
+    if (devices_) devices_->pointerUsed();
+    switch (type) {
+        case PointerEventType::Press: input.pointerDown(at); break;
+        case PointerEventType::Release: input.pointerUp(at); break;
+        case PointerEventType::Drag: input.pointerMove(at); break;
+    }
+}
+
+// A finger at a point of the window, as fractions of its size.
+void SdlWindow::fingerAt(PointerEventType type, SDL_FingerID finger, Vec2 normalised, int32_t gameId) {
+    Input& input = runtime_->input();
+    const Vec2 layout = runtime_->screenSize();
+    const Vec2 at{normalised.x * layout.x, normalised.y * layout.y};
+    auto it = fingers_.find(finger);
+    if (type == PointerEventType::Press) {
+        if (it == fingers_.end()) it = fingers_.emplace(finger, gameId >= 0 ? gameId : nextFinger_++).first;
+        input.touchDown(it->second, at);
+        return;
+    }
+    if (it == fingers_.end()) return;
+    if (type == PointerEventType::Drag) {
+        input.touchMove(it->second, at);
+        return;
+    }
+    input.touchUp(it->second);
+    fingers_.erase(it);
+    if (fingers_.empty()) nextFinger_ = 0;
+}
+
+void SdlWindow::padAdded(int deviceIndex) {
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) {
+        logError(std::string("game pad cannot be opened: ") + SDL_GetError());
+        return;
+    }
+    pads_.push_back(pad);
+    const char* name = SDL_GameControllerName(pad);
+    if (devices_ && !devices_->padPresent()) devices_->padConnected(name ? name : "game pad");
+    // A pad's motion sensor steers in tilt mode where the device has no tilt sensor of its own.
+    if (!tiltSensor_ && SDL_GameControllerHasSensor(pad, SDL_SENSOR_ACCEL) &&
+        SDL_GameControllerSetSensorEnabled(pad, SDL_SENSOR_ACCEL, SDL_TRUE) == 0 && devices_)
+        devices_->tiltSensorPresent(true);
+}
+
+void SdlWindow::padRemoved(SDL_JoystickID instance) {
+    for (auto it = pads_.begin(); it != pads_.end(); ++it) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) != instance) continue;
+        SDL_GameControllerClose(*it);
+        pads_.erase(it);
         break;
     }
-    case SDL_KEYUP:
-        input.keyUp(SDL_GetKeyName(event.key.keysym.sym));
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
-            input.pointerDown(toScreenPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
-        break;
-    case SDL_MOUSEBUTTONUP:
-        if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
-            input.pointerUp(toScreenPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
-        break;
-    case SDL_MOUSEMOTION:
-        if (event.motion.which != SDL_TOUCH_MOUSEID)
-            input.pointerMove(toScreenPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
-        break;
-    default:
-        break;
+    if (!devices_) return;
+    if (pads_.empty()) devices_->padDisconnected();
+    const bool padTilt = std::any_of(pads_.begin(), pads_.end(), [](SDL_GameController* p) {
+        return SDL_GameControllerIsSensorEnabled(p, SDL_SENSOR_ACCEL) == SDL_TRUE;
+    });
+    if (!tiltSensor_ && !padTilt) devices_->tiltSensorPresent(false);
+}
+
+// A phone's accelerometer, where the device has one.
+void SdlWindow::openTiltSensor() {
+    for (int i = 0; i < SDL_NumSensors(); ++i) {
+        if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
+        tiltSensor_ = SDL_SensorOpen(i);
+        if (tiltSensor_) break;
+    }
+    if (devices_) devices_->tiltSensorPresent(tiltSensor_ != nullptr);
+}
+
+// The tilt to the right from where gravity pulls, the device held level in landscape.
+void SdlWindow::tiltFrom(const float gravity[3]) {
+    if (!devices_) return;
+    const float x = gravity[0], y = gravity[1];
+    if (std::fabs(x) + std::fabs(y) < 1.0f) return;  // lying flat: no reading of the steering tilt
+    devices_->tilt(std::atan2(x, y) * 57.29578f);
+}
+
+void SdlWindow::showCursor() {
+    const bool wanted = !devices_ || devices_->cursorWanted();
+    if (wanted == cursorShown_) return;
+    cursorShown_ = wanted;
+    SDL_ShowCursor(wanted ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlWindow::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: closeRequested_ = true; break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            if (devices_) devices_->focusLost();
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateLayoutSize();
+            // As a phone pauses a game sent to the background; coming back does not resume it.
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && devices_) devices_->focusLost();
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: handleKey(event.key); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
+                mouseAt(event.type == SDL_MOUSEBUTTONDOWN ? PointerEventType::Press : PointerEventType::Release,
+                        {static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID)
+                mouseAt(PointerEventType::Drag, {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            fingerAt(event.type == SDL_FINGERDOWN ? PointerEventType::Press
+                     : event.type == SDL_FINGERUP ? PointerEventType::Release
+                                                  : PointerEventType::Drag,
+                     event.tfinger.fingerId, {event.tfinger.x, event.tfinger.y});
+            break;
+        case SDL_CONTROLLERDEVICEADDED: padAdded(event.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: padRemoved(event.cdevice.which); break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (const char* b = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(event.cbutton.button));
+                b && devices_)
+                devices_->padButton(b, event.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (const char* a = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(event.caxis.axis));
+                a && devices_)
+                devices_->padAxis(a, std::max(-1.0f, static_cast<float>(event.caxis.value) / 32767.0f));
+            break;
+        case SDL_CONTROLLERSENSORUPDATE:
+            if (!tiltSensor_ && event.csensor.sensor == SDL_SENSOR_ACCEL) tiltFrom(event.csensor.data);
+            break;
+        case SDL_SENSORUPDATE:
+            if (tiltSensor_ && event.sensor.which == SDL_SensorGetInstanceID(tiltSensor_)) tiltFrom(event.sensor.data);
+            break;
+        default: break;
     }
 }
 
 void SdlWindow::pollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
+    showCursor();
+}
+
+// ----- a script's devices -----
+
+void SdlWindow::injectPointer(PointerEventType type, Vec2 windowPixel) {
+    // Drawable pixels to window points, which the mouse reports in.
+    const Vec2 drawable = drawableSize();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const float sx = drawable.x > 0 ? static_cast<float>(w) / drawable.x : 1.0f;
+    const float sy = drawable.y > 0 ? static_cast<float>(h) / drawable.y : 1.0f;
+    mouseAt(type, {windowPixel.x * sx, windowPixel.y * sy});
+}
+
+void SdlWindow::injectTouch(PointerEventType type, int32_t finger, Vec2 windowPixel) {
+    // Script fingers are told apart from the screen's by ids no touch screen hands out, and keep the
+    // id the script gave them. A lift happens where the finger last was.
+    const SDL_FingerID id = static_cast<SDL_FingerID>(0x7f000000) + finger;
+    Vec2 at{0, 0};
+    const Vec2 drawable = drawableSize();
+    if (type != PointerEventType::Release && drawable.x > 0 && drawable.y > 0)
+        at = {windowPixel.x / drawable.x, windowPixel.y / drawable.y};
+    fingerAt(type, id, at, finger);
+}
+
+void SdlWindow::injectKey(const std::string& name, bool down) {
+    if (!devices_) {
+        if (down) runtime_->input().keyDown(name);
+        else runtime_->input().keyUp(name);
+        return;
+    }
+    if (down) devices_->keyDown(name);
+    else devices_->keyUp(name);
+}
+
+bool SdlWindow::injectPad(const PadEvent& e, std::string& error) {
+    if (!devicesStarted_) {
+        error = "this window has no game-pad support";
+        return false;
+    }
+    switch (e.kind) {
+        case PadEvent::Kind::Connect: {
+            SDL_VirtualJoystickDesc desc = {};
+            desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+            desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+            desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+            desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+            desc.name = "Trailhaul script pad";
+            virtualPad_ = SDL_JoystickAttachVirtualEx(&desc);
+            if (virtualPad_ < 0) {
+                error = std::string("a virtual game pad cannot be made: ") + SDL_GetError();
+                return false;
+            }
+            virtualJoystick_ = SDL_JoystickOpen(virtualPad_);
+            if (virtualJoystick_)
+                for (SDL_GameControllerAxis t : {SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT})
+                    SDL_JoystickSetVirtualAxis(virtualJoystick_, t, -32768);
+            break;
+        }
+        case PadEvent::Kind::Disconnect:
+            if (virtualJoystick_) SDL_JoystickClose(virtualJoystick_);
+            virtualJoystick_ = nullptr;
+            if (virtualPad_ >= 0) SDL_JoystickDetachVirtual(virtualPad_);
+            virtualPad_ = -1;
+            break;
+        case PadEvent::Kind::Button: {
+            const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(e.part.c_str());
+            if (!virtualJoystick_ || b == SDL_CONTROLLER_BUTTON_INVALID) {
+                error = "the script's pad has no button " + e.part;
+                return false;
+            }
+            SDL_JoystickSetVirtualButton(virtualJoystick_, b, e.down ? SDL_PRESSED : SDL_RELEASED);
+            break;
+        }
+        case PadEvent::Kind::Axis: {
+            const SDL_GameControllerAxis a = SDL_GameControllerGetAxisFromString(e.part.c_str());
+            if (!virtualJoystick_ || a == SDL_CONTROLLER_AXIS_INVALID) {
+                error = "the script's pad has no axis " + e.part;
+                return false;
+            }
+            // A virtual pad's triggers span the joystick's whole axis: released is its lowest value.
+            const bool trigger = a == SDL_CONTROLLER_AXIS_TRIGGERLEFT || a == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+            const long raw = trigger ? std::lround(e.value * 65535.0f - 32768.0f) : std::lround(e.value * 32767.0f);
+            SDL_JoystickSetVirtualAxis(virtualJoystick_, a, static_cast<Sint16>(std::clamp(raw, -32768L, 32767L)));
+            break;
+        }
+    }
+    // The pad's events come through the window's own handling at once, as a real pad's would.
+    SDL_JoystickUpdate();
+    pollEvents();
+    return true;
 }
 
 void SdlWindow::drawFrame() {

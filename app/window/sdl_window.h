@@ -1,12 +1,15 @@
 #pragma once
 // The window edition's backend: an SDL2 window with an OpenGL 3.3 core context, the renderer, the
-// window's own keys (F11 and Alt+Enter for full screen, F12 for a screenshot) and the devices' events
-// handed to the runtime's input.
+// window's own keys (F11 and Alt+Enter for full screen, F12 for a screenshot) and the devices: the mouse
+// and the touch screen into the runtime's pointer and touches, the keyboard, hot-plugged game pads and
+// tilt sensors into the device input (app/device_input.h), and the window's focus.
 #include <SDL.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/frame_budget.h"
 #include "app/user_settings.h"
@@ -29,6 +32,10 @@ public:
     bool saveScreenshot(const std::string& path, std::string& error) override;
     void setVsync(bool on) override;
     Vec2 drawableSize() const override;
+    void injectPointer(PointerEventType type, Vec2 windowPixel) override;
+    void injectTouch(PointerEventType type, int32_t finger, Vec2 windowPixel) override;
+    void injectKey(const std::string& name, bool down) override;
+    bool injectPad(const PadEvent& event, std::string& error) override;
 
     // The camera and size of the frame last drawn.
     const FrameView& lastView() const { return renderer_->lastView(); }
@@ -38,6 +45,16 @@ public:
 
 private:
     void handle(const SDL_Event& event);
+    void handleKey(const SDL_KeyboardEvent& key);
+    void mouseAt(PointerEventType type, Vec2 windowPoint);
+    // `gameId` is the id the game knows the finger by; -1 hands out the next free one.
+    void fingerAt(PointerEventType type, SDL_FingerID finger, Vec2 normalised, int32_t gameId = -1);
+    void padAdded(int deviceIndex);
+    void padRemoved(SDL_JoystickID instance);
+    void openTiltSensor();
+    void tiltFrom(const float gravity[3]);
+    void showCursor();
+    void saveF12Screenshot();
     void toggleFullScreen();
     void keepWindowSize();
     void updateLayoutSize();
@@ -53,6 +70,16 @@ private:
     UserSettings settings_;
     bool closeRequested_ = false;
     bool sdlStarted_ = false;
+    bool devicesStarted_ = false;  // game pads and sensors
+
+    DeviceInput* devices_ = nullptr;
+    std::map<SDL_FingerID, int32_t> fingers_;  // SDL's finger ids as the game's small ones
+    int32_t nextFinger_ = 0;
+    std::vector<SDL_GameController*> pads_;
+    SDL_Sensor* tiltSensor_ = nullptr;
+    int virtualPad_ = -1;  // a script's pad: its device index
+    SDL_Joystick* virtualJoystick_ = nullptr;
+    bool cursorShown_ = true;
 };
 
 // The layout units a window of `pixels` shows: the reference size grown along one axis, so a wider or

@@ -8,6 +8,7 @@
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/touch_control.h"
+#include "platform/ui/ui_hit_test.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_fade_group.h"
 #include "platform/ui/ui_image.h"
@@ -52,14 +53,18 @@ void UiRenderer::draw(Runtime& runtime, const FrameView& view) {
     const Vec2 screen = runtime.screenSize();
     if (screen.x <= 0 || screen.y <= 0) return;
     Pointer pointer;
-    pointer.at = layoutPoint(runtime.input().pointerPosition(), screen);
-    pointer.held = runtime.input().pointerHeld();
-    pointer.hovers = !runtime.input().touchDevice();
+    pointer.presses = &runtime.uiPointer();
+    // Only a mouse hovers; a finger is either pressing or not there at all.
+    if (!runtime.input().touchDevice() && !runtime.input().pointerHeld())
+        pointer.hover = uiHitAt(runtime, layoutPoint(runtime.input().pointerPosition(), screen)).control;
 
     batch_->begin(screen, atlas_->texture());
     const ScreenRect whole{{0, 0}, screen};
     for (Scene* scene : {&runtime.scene(), &runtime.survivors()})
         for (const auto& root : scene->roots) visit(*root, whole, 1.0f, pointer, view.realTime);
+    // The keyboard's or the pad's focus, over everything so it is never hidden.
+    if (const Component* focused = runtime.uiFocus().shown(runtime))
+        sprites_->focusRing(screenRectOf(focused->object(), screen), view.realTime);
 
     glViewport(0, 0, view.width, view.height);
     glDisable(GL_DEPTH_TEST);
@@ -87,10 +92,12 @@ void UiRenderer::visit(const SceneObject& object, const ScreenRect& parent, floa
     ButtonLook look = ButtonLook::None;
     if (button || toggle || control) {
         const bool interactable = (!button || button->interactable) && (!toggle || toggle->interactable);
-        const bool inside = rect.contains(pointer.at);
+        const Component* self = button ? static_cast<const Component*>(button)
+                                : toggle ? static_cast<const Component*>(toggle)
+                                         : static_cast<const Component*>(control);
         if (!interactable) look = ButtonLook::Disabled;
-        else if ((pointer.held && inside) || (control && control->pressed())) look = ButtonLook::Pressed;
-        else if (pointer.hovers && inside && !pointer.held) look = ButtonLook::Hover;
+        else if (pointer.presses->pressing(*self) || (control && control->pressed())) look = ButtonLook::Pressed;
+        else if (pointer.hover == self) look = ButtonLook::Hover;
         else look = ButtonLook::Normal;
     }
 

@@ -7,6 +7,7 @@
 
 #include "app/window/frame_view.h"
 #include "platform/ui/ui_layout.h"
+#include "platform/ui/ui_pointer.h"
 
 namespace th {
 
@@ -27,9 +28,8 @@ public:
 
 private:
     struct Pointer {
-        Vec2 at;  // layout units, y up
-        bool held = false;
-        bool hovers = false;  // a mouse whose place means something
+        const Component* hover = nullptr;  // the control a mouse rests over, nothing pressed
+        const UiPointer* presses = nullptr;
     };
     void visit(const SceneObject& object, const ScreenRect& parent, float alpha, const Pointer& pointer, double time);
 

@@ -393,3 +393,18 @@ void SpritePainter::paint(const SpriteRequest& r) {
 }
 
 }  // namespace th
+
+namespace th {
+
+void SpritePainter::focusRing(const ScreenRect& rect, double time) {
+    const float pulse = 0.75f + 0.25f * static_cast<float>(std::sin(time * 5.0));
+    const Color c{1.0f, 0.86f, 0.25f, pulse};
+    const float gap = 6, t = 5;
+    const Vec2 lo = rect.min - Vec2{gap, gap}, hi = rect.max + Vec2{gap, gap};
+    batch_.rect(lo, {hi.x, lo.y + t}, c);
+    batch_.rect({lo.x, hi.y - t}, hi, c);
+    batch_.rect({lo.x, lo.y + t}, {lo.x + t, hi.y - t}, c);
+    batch_.rect({hi.x - t, lo.y + t}, {hi.x, hi.y - t}, c);
+}
+
+}  // namespace th

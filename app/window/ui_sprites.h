@@ -33,6 +33,8 @@ public:
     void paint(const SpriteRequest& request);
     // A slider's fill and handle over its track.
     void slider(const ScreenRect& track, float value, float alpha);
+    // The keyboard's or pad's focus: a bright frame around the control, gently pulsing.
+    void focusRing(const ScreenRect& rect, double time);
 
 private:
     void plain(const SpriteRequest& r);

@@ -434,8 +434,11 @@ void Runtime::runCallbacks(Phase phase, const Call& call, const char* name) {
 void Runtime::deliverPointerEvents() {
     // Taken once: events raised while these are delivered wait for the next frame.
     const std::vector<PointerEvent> events = input_.takePointerEvents();
-    for (const PointerEvent& event : events)
-        runCallbacks(PointerPhase, [&](Component& c) { c.onPointerEvent(event); }, "onPointerEvent");
+    for (const PointerEvent& event : events) {
+        uiPointer_.handle(*this, event);
+        if (event.primary)
+            runCallbacks(PointerPhase, [&](Component& c) { c.onPointerEvent(event); }, "onPointerEvent");
+    }
 }
 
 void Runtime::runPhysics() {

@@ -4,7 +4,8 @@
 //
 // One frame: start pending components -> ad network events -> physics steps (0.02 s of scaled time each, accumulated; each
 // step runs onPhysicsStep, simulates and delivers trigger events) -> onFrame -> due routines and delayed
-// calls -> onLateFrame -> the queued pointer events, oldest first, each to every onPointerEvent ->
+// calls -> onLateFrame -> the queued pointer events, oldest first, each to the UI (presses on controls)
+// and, for the primary stream, to every onPointerEvent ->
 // deferred destruction -> a requested scene load -> sound -> render.
 #include <functional>
 #include <memory>
@@ -18,6 +19,8 @@
 #include "platform/core/scene.h"
 #include "platform/input/driving_input.h"
 #include "platform/input/input.h"
+#include "platform/ui/ui_focus.h"
+#include "platform/ui/ui_pointer.h"
 
 namespace th {
 
@@ -43,6 +46,9 @@ public:
     Clock& clock() { return clock_; }
     Input& input() { return input_; }
     DrivingInput& driving() { return driving_; }
+    // Which control each press is on, and the keyboard's focus.
+    UiPointer& uiPointer() { return uiPointer_; }
+    UiFocus& uiFocus() { return uiFocus_; }
 
     // Services the game calls; set by the program before the first scene loads.
     PreferenceStore& prefs() const;
@@ -183,6 +189,8 @@ private:
     Clock clock_;
     Input input_;
     DrivingInput driving_;
+    UiPointer uiPointer_;
+    UiFocus uiFocus_;
     PreferenceStore* prefs_ = nullptr;
     AppServices* app_ = nullptr;
     const Settings* settings_ = nullptr;

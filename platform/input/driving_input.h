@@ -59,6 +59,10 @@ public:
     // The phone's tilt to the right in degrees (the accelerometer).
     void setTilt(float degrees) { tiltDegrees_ = degrees; }
     float tilt() const { return tiltDegrees_; }
+    // A tilt sensor reports (a phone's accelerometer, a pad's motion sensor); without one tilt
+    // steering cannot steer, and the on-screen controls say so.
+    void setTiltSensor(bool present) { tiltSensor_ = present; }
+    bool tiltSensor() const { return tiltSensor_; }
     void setGamePad(const GamePadAxes& axes) { pad_ = axes; }
     const GamePadAxes& gamePad() const { return pad_; }
     // A script's `drive` values: the controls until released.
@@ -74,6 +78,8 @@ public:
     // The on-screen controls shown now; each joins while it is enabled and active.
     void addTouchControl(TouchControl& control);
     void removeTouchControl(const TouchControl& control);
+    // Any on-screen driving control is shown: the player is at the wheel.
+    bool touchControlsShown() const { return !touch_.empty(); }
 
     // One hook at a time (a recorder or a replay); an empty function removes it.
     void setStepHook(StepHook hook) { hook_ = std::move(hook); }
@@ -91,6 +97,7 @@ private:
     float rampedSteer_ = 0;          // keys and buttons, through the ramp
     uint64_t resetPressesSeen_ = 0;  // presses of the reset keys already turned into resets
     float tiltDegrees_ = 0;
+    bool tiltSensor_ = false;
     GamePadAxes pad_;
     std::vector<TouchControl*> touch_;
     StepHook hook_;

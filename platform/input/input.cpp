@@ -50,11 +50,12 @@ void Input::touchDown(int32_t fingerId, Vec2 position) {
     // A finger lifted earlier in this frame and put down again is a new touch.
     std::erase_if(touches_, [&](const Touch& t) { return t.fingerId == fingerId; });
     touches_.push_back({fingerId, position, {}, false});
-    if (!pressingFinger_) {
+    const bool primary = !pressingFinger_;
+    if (primary) {
         pressingFinger_ = true;
         pressingFingerId_ = fingerId;
-        events_.push_back({PointerEventType::Press, position});
     }
+    events_.push_back({PointerEventType::Press, position, fingerId, primary});
 }
 
 void Input::touchMove(int32_t fingerId, Vec2 position) {
@@ -62,17 +63,16 @@ void Input::touchMove(int32_t fingerId, Vec2 position) {
     if (!t) return;
     t->deltaPosition = t->deltaPosition + (position - t->position);
     t->position = position;
-    if (pressingFinger_ && pressingFingerId_ == fingerId) events_.push_back({PointerEventType::Drag, position});
+    events_.push_back({PointerEventType::Drag, position, fingerId, pressingFinger_ && pressingFingerId_ == fingerId});
 }
 
 void Input::touchUp(int32_t fingerId) {
     Touch* t = findTouch(fingerId);
     if (!t) return;
     t->ended = true;
-    if (pressingFinger_ && pressingFingerId_ == fingerId) {
-        pressingFinger_ = false;
-        events_.push_back({PointerEventType::Release, t->position});
-    }
+    const bool primary = pressingFinger_ && pressingFingerId_ == fingerId;
+    if (primary) pressingFinger_ = false;
+    events_.push_back({PointerEventType::Release, t->position, fingerId, primary});
 }
 
 std::vector<PointerEvent> Input::takePointerEvents() {

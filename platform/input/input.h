@@ -6,7 +6,9 @@
 // last frame ended, times the desktop pointer sensitivity. A touch screen reports its touches in the
 // order the fingers went down. Either one feeds the pointer event stream that the runtime hands to
 // onPointerEvent once per frame: Press, Drag (moving while pressed) and Release. On a touch screen
-// the stream follows one finger: the one that went down while no finger was pressing.
+// the stream follows one finger: the one that went down while no finger was pressing. The UI sees
+// every finger (steering with one while another holds the gas), so each finger's events are queued
+// too, marked as not primary; onPointerEvent gets only the primary ones.
 #include <cstdint>
 #include <map>
 #include <set>
@@ -23,6 +25,13 @@ enum class PointerEventType { Press, Drag, Release };
 struct PointerEvent {
     PointerEventType type = PointerEventType::Press;
     Vec2 position;  // screen pixels
+    // The mouse (kMouse) or the finger that made the event.
+    int32_t pointerId = -1;
+    // Of the one stream onPointerEvent follows: the mouse, and the first finger down.
+    bool primary = true;
+
+    static constexpr int32_t kMouse = -1;
+    bool fromFinger() const { return pointerId != kMouse; }
 };
 
 struct Touch {
@@ -53,6 +62,7 @@ public:
     void keyUp(const std::string& key) {
         if (held_.erase(key)) released_.insert(key);
     }
+    std::vector<std::string> heldKeys() const { return {held_.begin(), held_.end()}; }
 
     // ----- the pointer -----
     Vec2 pointerPosition() const { return pointer_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/reflection.h"
 #include "platform/core/runtime.h"
@@ -29,11 +30,6 @@ float turnBetween(float from, float to) {
 
 }  // namespace
 
-bool TouchControl::contains(Vec2 windowPixel) const {
-    const Vec2 screen = runtime().screenSize();
-    return screenRectOf(object(), screen).contains(layoutPoint(windowPixel, screen));
-}
-
 Vec2 TouchControl::centre() const { return screenRectOf(object(), runtime().screenSize()).centre(); }
 
 void TouchControl::onEnable() { runtime().driving().addTouchControl(*this); }
@@ -42,38 +38,37 @@ void TouchControl::onDisable() {
     runtime().driving().removeTouchControl(*this);
     // A hidden control lets go: nothing can release it while it is not shown.
     held = false;
-    grabbed_ = false;
-    fingerOn_ = false;
+    pointers_.clear();
+    regrab_ = false;
 }
 
-void TouchControl::onFrame() {
-    const auto& touches = runtime().input().touches();
-    fingerOn_ = std::any_of(touches.begin(), touches.end(), [&](const Touch& t) { return !t.ended && contains(t.position); });
-}
-
-void TouchControl::onPointerEvent(const PointerEvent& event) {
-    switch (event.type) {
-        case PointerEventType::Press:
-            if (!contains(event.position)) return;
-            grabbed_ = true;
-            held = true;
-            grabAngle_ = angleAround(centre(), layoutPoint(event.position, runtime().screenSize()));
-            break;
-        case PointerEventType::Drag: {
-            if (!grabbed_ || role != TouchControlRole::SteeringWheel) return;
-            const float a = angleAround(centre(), layoutPoint(event.position, runtime().screenSize()));
-            // Counter-clockwise pointer travel turns the wheel left.
-            const float lock = runtime().driving().settings().wheelLockDegrees;
-            wheelAngle = sanitized(wheelAngle - turnBetween(grabAngle_, a), -lock, lock);
-            grabAngle_ = a;
-            break;
-        }
-        case PointerEventType::Release:
-            if (!grabbed_) return;
-            grabbed_ = false;
-            held = false;
-            break;
+void TouchControl::pointerOn(int32_t pointerId, Vec2 layoutPoint) {
+    if (std::find(pointers_.begin(), pointers_.end(), pointerId) != pointers_.end()) return;
+    pointers_.push_back(pointerId);
+    if (pointers_.size() == 1) {
+        grabAngle_ = angleAround(centre(), layoutPoint);
+        regrab_ = false;
     }
+}
+
+void TouchControl::pointerMoved(int32_t pointerId, Vec2 layoutPoint) {
+    if (role != TouchControlRole::SteeringWheel || pointers_.empty() || pointers_.front() != pointerId) return;
+    const float a = angleAround(centre(), layoutPoint);
+    if (std::exchange(regrab_, false)) {
+        grabAngle_ = a;
+        return;
+    }
+    // Counter-clockwise pointer travel turns the wheel left.
+    const float lock = runtime().driving().settings().wheelLockDegrees;
+    wheelAngle = sanitized(wheelAngle - turnBetween(grabAngle_, a), -lock, lock);
+    grabAngle_ = a;
+}
+
+void TouchControl::pointerOff(int32_t pointerId) {
+    const bool grabber = !pointers_.empty() && pointers_.front() == pointerId;
+    std::erase(pointers_, pointerId);
+    // A second finger on the wheel takes it over from where that finger is at its next move.
+    if (grabber && !pointers_.empty()) regrab_ = true;
 }
 
 void TouchControl::registerType() {

@@ -3,10 +3,12 @@
 // input reads every one that is shown (platform/input/driving_input.h).
 //
 // A button is held while the pointer that pressed it stays down, or while a finger rests on it (so gas
-// and steering work together on a touch screen). The wheel follows the pointer that grabbed it: its
-// angle is the turn of the pointer around the wheel's centre, and it springs back once let go. Scripts
+// and steering work together on a touch screen). The wheel follows the pointer or finger that grabbed
+// it: its angle is the turn of that pointer around the wheel's centre, and it springs back once let go.
+// The UI's pointer handling (platform/ui/ui_pointer.h) decides which control a pointer is on. Scripts
 // hold a control by setting `held` (and turn the wheel by setting `wheelAngle`).
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -24,20 +26,25 @@ public:
     float wheelAngle = 0;  // degrees, positive clockwise (to the right)
 
     // Held by the pointer, a finger or a script.
-    bool pressed() const { return held || fingerOn_; }
+    bool pressed() const { return held || !pointers_.empty(); }
+
+    // ----- from the UI's pointer handling (layout points, y up) -----
+    // The pointer or finger `pointerId` holds the control from now on.
+    void pointerOn(int32_t pointerId, Vec2 layoutPoint);
+    // A pointer holding the control moved: the wheel turns with the one that grabbed it.
+    void pointerMoved(int32_t pointerId, Vec2 layoutPoint);
+    // It no longer holds the control.
+    void pointerOff(int32_t pointerId);
 
     void onEnable() override;
     void onDisable() override;
-    void onFrame() override;
-    void onPointerEvent(const PointerEvent& event) override;
 
 private:
-    bool contains(Vec2 screenPoint) const;
     Vec2 centre() const;
 
-    bool fingerOn_ = false;
-    bool grabbed_ = false;  // held by the pointer stream, which lets go on its release
-    float grabAngle_ = 0;   // pointer's angle around the centre at the last press or drag, degrees
+    std::vector<int32_t> pointers_;  // holding it now, the wheel's grabber first
+    float grabAngle_ = 0;            // the grabber's angle around the centre at its last move, degrees
+    bool regrab_ = false;            // the wheel changed hands: the next move only sets grabAngle_
 };
 
 }  // namespace th

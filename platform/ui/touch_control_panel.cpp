@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/reflection.h"
+#include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/touch_control.h"
 
@@ -33,10 +34,20 @@ void TouchControlPanel::show(MobileInputMode mode) {
     }
 }
 
-void TouchControlPanel::onEnable() { show(VehicleSettings::mobileController); }
+void TouchControlPanel::showTiltHint() {
+    const bool wanted = shown_ == MobileInputMode::Tilt && !runtime().driving().tiltSensor();
+    for (const auto& child : object().children())
+        if (child->name() == "TiltHint" && child->activeSelf() != wanted) child->setActive(wanted);
+}
+
+void TouchControlPanel::onEnable() {
+    show(VehicleSettings::mobileController);
+    showTiltHint();
+}
 
 void TouchControlPanel::onFrame() {
     if (VehicleSettings::mobileController != shown_) show(VehicleSettings::mobileController);
+    showTiltHint();
 }
 
 void TouchControlPanel::registerType() { registerComponent<TouchControlPanel>("TouchControlPanel"); }

@@ -1,7 +1,8 @@
 #pragma once
 // The parent of the on-screen driving controls: shows the pedals always and, of the steering, only the
 // kind the chosen input mode uses (VehicleSettings): the wheel, the left and right buttons, or neither
-// for tilt steering. A change of mode shows at the next frame.
+// for tilt steering. A change of mode shows at the next frame. In tilt mode without a tilt sensor its
+// child "TiltHint" (a line telling the player so) is shown.
 #include "platform/core/component.h"
 #include "platform/vehicle/vehicle_settings.h"
 
@@ -16,6 +17,8 @@ public:
 
 private:
     void show(MobileInputMode mode);
+
+    void showTiltHint();
 
     MobileInputMode shown_ = MobileInputMode::TouchButtons;
 };

@@ -12,9 +12,11 @@ bool Button::press() {
 }
 
 void Button::registerType() {
+    registerEnum<ButtonShortcut>("ButtonShortcut", {{"None", 0}, {"Back", 1}, {"Pause", 2}});
     registerComponent<Button>("Button")
         .field("interactable", &Button::interactable)
         .field("onClick", &Button::onClick)
+        .field("shortcut", &Button::shortcut)
         .op("press", &Button::press);
 }
 
