@@ -5,6 +5,7 @@
 #include "platform/input/key_event.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/terrain/river_sounds.h"
 #include "platform/terrain/road_placement.h"
 #include "platform/terrain/terrain.h"
 #include "platform/physics/trigger_event.h"
@@ -76,6 +77,7 @@ void registerPlatformTypes() {
     CapsuleShape::registerType();
     MeshShape::registerType();
     Terrain::registerType();
+    RiverSounds::registerType();
     RoadPlacement::registerType();
     RigidBody::registerType();
     TriggerEvent::registerType();
