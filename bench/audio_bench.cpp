@@ -43,6 +43,13 @@ void BM_SoundMixFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SoundMixFrame)->Arg(0)->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
 
+// Opening the mix in memory and closing it: what each headless run of the program pays once.
+void BM_SoundMixOpen(benchmark::State& state) {
+    Log::get().setEcho(false);
+    for (auto _ : state) benchmark::DoNotOptimize(AudioOutput::openMemory());
+}
+BENCHMARK(BM_SoundMixOpen)->Unit(benchmark::kMillisecond);
+
 // One frame of level 10 in play (as BM_GamePlayFrame: the truck on its start marker, the clock refilled
 // before it runs out), its music and engine playing; argument 1 mixes them in memory as a headless run
 // of the program does, 0 keeps only their timing.

@@ -145,9 +145,12 @@ bool AudioOutput::openBuses(int count) {
             break;
         }
         // Mono floats, no limiter: what the meters read is the mix as it is.
+        // As many voices as a scene plays and no effect sends: the library sets up every voice it may need
+        // when the context is made, and each run of the game makes three.
         const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
                                      ALC_FREQUENCY, kMemoryRate, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE,
-                                     ALC_HRTF_SOFT, ALC_FALSE, 0};
+                                     ALC_HRTF_SOFT, ALC_FALSE, ALC_MONO_SOURCES, static_cast<ALCint>(kMaxVoices),
+                                     ALC_STEREO_SOURCES, 8, ALC_MAX_AUXILIARY_SENDS, 0, 0};
         ALCcontext* context = alcCreateContext(device, attributes);
         if (!context) {
             alcCloseDevice(device);
