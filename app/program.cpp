@@ -314,9 +314,10 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
             }
         }
     }
-    // The window plays on the sound card (a silent mix when there is none); a headless run mixes in
-    // memory, so its scripts can measure what a player would hear.
-    sound = window ? AudioOutput::openDevice() : AudioOutput::openMemory();
+    // A player at the window hears the sound card (a silent mix when there is none). A script's run, in
+    // the window too, and a headless run mix in memory: the checks hear what a player would, the same
+    // on every machine, and a test never plays on the speakers.
+    sound = window && options.script.empty() ? AudioOutput::openDevice() : AudioOutput::openMemory();
     runtime.setAudioHook([out = sound.get()](double realSeconds) { out->update(realSeconds); });
 
     if (window) {

@@ -49,8 +49,13 @@ bool haveLoopback() {
 }
 
 // OpenAL Soft reports a missing sound card on stderr at its default log level; the game says it once
-// in its own words instead. A level the user set is left alone.
-void quietLibraryLog() { setenv("ALSOFT_LOGLEVEL", "0", 0); }
+// in its own words instead. A mix in memory needs no sound system at all: without one named, the
+// library starts none (its first call would otherwise probe them all, PulseAudio's threads included).
+// What the user set is left alone. Read once, at the library's first call in the process.
+void prepareLibrary(bool forCard) {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    if (!forCard) setenv("ALSOFT_DRIVERS", "null", 0);
+}
 
 // The game's axes (x right, y up, z forward) to OpenAL's (z towards the listener).
 ALfloat alX(const Vec3& v) { return v.x; }
@@ -84,7 +89,7 @@ bool mixGroupNamed(std::string_view name, MixGroup& out) {
 AudioOutput* AudioOutput::current() { return g_current; }
 
 std::unique_ptr<AudioOutput> AudioOutput::openMemory() {
-    quietLibraryLog();
+    prepareLibrary(false);
     std::unique_ptr<AudioOutput> out(new AudioOutput(true));
     if (!out->openBuses(kMemoryBuses)) logInfo("sound: this OpenAL Soft cannot mix in memory; the game runs silent");
     out->previous_ = g_current;
@@ -93,9 +98,10 @@ std::unique_ptr<AudioOutput> AudioOutput::openMemory() {
 }
 
 std::unique_ptr<AudioOutput> AudioOutput::openDevice() {
-    quietLibraryLog();
+    const bool canPlay = machineCanPlay();
+    prepareLibrary(canPlay);
     std::unique_ptr<AudioOutput> card(new AudioOutput(false));
-    if (card->openCard()) {
+    if (canPlay && card->openCard()) {
         card->previous_ = g_current;
         g_current = card.get();
         return card;
@@ -112,7 +118,6 @@ std::unique_ptr<AudioOutput> AudioOutput::openDevice() {
 }
 
 bool AudioOutput::openCard() {
-    if (!machineCanPlay()) return false;
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) return false;
     // OpenAL Soft's null backend opens on any machine and plays nowhere: no card at all.
