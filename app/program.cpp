@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "app/ad_overlay.h"
 #include "app/drive_session.h"
 #include "app/game_types.h"
 #include "app/headless_game.h"
@@ -224,6 +225,13 @@ std::string frameStatsLine(std::vector<double> ms) {
 
 namespace {
 
+// A full-screen ad starts (true) or ends (false): the game is paused under it, and its sound is to be
+// muted with it and brought back after, as on a phone. The window edition has no sound output of its
+// own yet; the sound output mutes and unmutes here.
+void muteGameUnderAd(bool suspended) {
+    logInfo(suspended ? "ads: the game is paused under a full-screen ad" : "ads: the game goes on after the ad");
+}
+
 // N frames at the script's fixed step, each timed from its start to the frame shown.
 void measureFrames(Runtime& runtime, WindowBackend* window, int64_t n, std::ostream& out) {
     if (window) window->setVsync(false);
@@ -320,12 +328,18 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
     sound = window && options.script.empty() ? AudioOutput::openDevice() : AudioOutput::openMemory();
     runtime.setAudioHook([out = sound.get()](double realSeconds) { out->update(realSeconds); });
 
+    // The window edition shows the simulated network's test ads over the game; headless runs have none.
+    std::optional<AdOverlay> adOverlay;
     if (window) {
         // A person at the window: "Rate us" and the privacy pages open in their browser.
         if (options.script.empty()) runtime.setApp(&game.desktop);
+        adOverlay.emplace(runtime, game.ads);
+        adOverlay->setSuspensionListener(muteGameUnderAd);
+        window->setAdOverlay(&*adOverlay);
         // A script plays in the window too: every frame is drawn and shown, and the window stays alive.
         const bool scripted = !options.script.empty();
-        runtime.setRenderHook([&window, scripted, startedAt, first = true]() mutable {
+        runtime.setRenderHook([&window, &adOverlay, scripted, startedAt, first = true]() mutable {
+            adOverlay->update();
             window->present();
             if (scripted) window->pollEvents();
             if (first) {

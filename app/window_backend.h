@@ -11,6 +11,7 @@
 
 namespace th {
 
+class AdOverlay;
 class DeviceInput;
 class Runtime;
 
@@ -45,6 +46,9 @@ public:
     virtual void setVsync(bool on) = 0;
     // Drawable pixels.
     virtual Vec2 drawableSize() const = 0;
+    // The test ads to draw over the game and to hand the player's presses and back key to first;
+    // nullptr for none. The overlay outlives the window's use of it.
+    virtual void setAdOverlay(AdOverlay* overlay) { (void)overlay; }
 
     // ----- a script's devices, through the window's own event handling (window pixels, as drawn) -----
     virtual void injectPointer(PointerEventType type, Vec2 windowPixel) = 0;

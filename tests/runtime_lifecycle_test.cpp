@@ -1,6 +1,7 @@
 // Lifecycle order, activation, destruction, routines and delayed calls of the runtime.
 #include <gtest/gtest.h>
 
+#include "platform/ad_sdk/simulated_ad_network.h"
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
 #include "platform/core/runtime.h"
@@ -322,6 +323,50 @@ TEST_F(RuntimeLifecycle, MissingReferenceEndsOnlyItsOwnRoutineWithOneLogLine) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].text.find("Waiter.missing"), std::string::npos) << lines[0].text;
     EXPECT_NE(lines[0].text.find("routine"), std::string::npos) << lines[0].text;
+}
+
+
+// A full-screen ad over the game: nothing of the game runs, real time and the ad's events go on, and
+// the player's presses are dropped; afterwards the game carries on from where it stood.
+TEST_F(RuntimeLifecycle, SuspendedFramesRunOnlyTheClockTheAdEventsAndTheRender) {
+    build([](Scene& s) {
+        s.create("R").addComponent<Recorder>();
+        s.create("W").addComponent<Waiter>();
+    });
+    SimulatedAdNetwork ads;
+    ads.setClock([this] { return runtime.clock().realTime(); });
+    runtime.setAdNetwork(&ads);
+    int renders = 0;
+    runtime.setRenderHook([&] { ++renders; });
+    runtime.frame();
+    auto* r = runtime.scene().find("R")->getComponent<Recorder>();
+    auto* w = runtime.scene().find("W")->getComponent<Waiter>();
+    w->startRoutine(w->WaitReal(0.5));
+    r->invoke("Ping", 0.1f);
+    bool initialised = false;
+    ads.initialize([&](const AdInitStatus&) { initialised = true; });
+
+    runtime.setSuspended(true);
+    const double gameTime = runtime.clock().time(), realTime = runtime.clock().realTime();
+    runtime.input().pointerDown({10, 10});
+    for (int i = 0; i < 60; ++i) runtime.frame();
+    EXPECT_TRUE(initialised);  // the ad network's events still reach their handlers
+    EXPECT_EQ(r->frames, 1);
+    EXPECT_EQ(r->pings, 0);
+    EXPECT_LT(w->doneAt, 0);
+    EXPECT_TRUE(runtime.input().pendingPointerEvents().empty());
+    EXPECT_DOUBLE_EQ(runtime.clock().time(), gameTime);
+    EXPECT_NEAR(runtime.clock().realTime() - realTime, 1.0, 1e-9);
+    EXPECT_EQ(renders, 61);
+
+    runtime.setSuspended(false);
+    runtime.frame();
+    EXPECT_EQ(r->frames, 2);
+    EXPECT_NEAR(w->doneAt, realTime + 1.0 + Clock::headlessFrame, 1e-9);  // overdue: resumed on the first free frame
+    for (int i = 0; i < 6; ++i) runtime.frame();
+    EXPECT_EQ(r->pings, 1);  // 0.1 s of game time after it was asked
+    runtime.setAdNetwork(nullptr);
+    runtime.setRenderHook({});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/ad_overlay.h"
 #include "app/window/effects_renderer.h"
 #include "app/window/ui_renderer.h"
 #include "app/window/world_renderer.h"
@@ -72,6 +73,11 @@ bool Renderer::prepareScaledTarget(int width, int height) {
     return true;
 }
 
+void Renderer::setAdOverlay(const AdOverlay* overlay) {
+    adOverlay_ = overlay;
+    ui_->setAdOverlay(overlay);
+}
+
 void Renderer::draw(Runtime& runtime, int width, int height) {
     FrameView view;
     view.width = width;
@@ -80,6 +86,15 @@ void Renderer::draw(Runtime& runtime, int width, int height) {
     view.time = runtime.clock().time();
     view.realTime = runtime.clock().realTime();
     view.quality = quality_;
+
+    if (adOverlay_ && adOverlay_->fullScreenAd()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ui_->draw(runtime, view);
+        return;
+    }
 
     // On a slow renderer the world is drawn smaller and stretched to the window; the UI stays sharp.
     const float scale = std::clamp(quality_.renderScale, 0.25f, 1.0f);

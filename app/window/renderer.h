@@ -10,6 +10,7 @@
 
 namespace th {
 
+class AdOverlay;
 class Runtime;
 class WorldRenderer;
 class EffectsRenderer;
@@ -28,6 +29,8 @@ public:
     // The view of the frame last drawn: where the camera put things.
     const FrameView& lastView() const { return view_; }
     RenderQuality& quality() { return quality_; }
+    // The test ads drawn over the frame; a full-screen one hides the whole game, which is then not drawn.
+    void setAdOverlay(const AdOverlay* overlay);
 
 private:
     void placeCamera(FrameView& view) const;
@@ -38,6 +41,7 @@ private:
     std::unique_ptr<EffectsRenderer> effects_;
     std::unique_ptr<UiRenderer> ui_;
     RenderQuality quality_;
+    const AdOverlay* adOverlay_ = nullptr;
     FrameView view_;
     FrameScene scene_;
     GlFramebuffer scaledTarget_;

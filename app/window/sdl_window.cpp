@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
+#include "app/ad_overlay.h"
 #include "app/device_input.h"
 #include "app/window/png_file.h"
 #include "platform/core/log.h"
@@ -112,6 +114,7 @@ bool SdlWindow::open(Runtime& runtime, const WindowOptions& options, std::string
     setVsync(options.vsync);
 
     renderer_ = std::make_unique<Renderer>();
+    renderer_->setAdOverlay(adOverlay_);
     const bool software = softwareRenderer();
     const RenderQuality quality = qualityFor(software);
     if (software) budget_.emplace(FrameBudget::Limits{quality.renderScale, 0.4f, 0.05f, 8.0, 4.5});
@@ -216,6 +219,7 @@ void SdlWindow::handleKey(const SDL_KeyboardEvent& key) {
         saveF12Screenshot();
         return;
     }
+    if (adTakesKey(name == "Escape")) return;
     if (devices_) devices_->keyDown(name, (key.keysym.mod & KMOD_SHIFT) != 0);
     else runtime_->input().keyDown(name);
 }
@@ -224,6 +228,7 @@ void SdlWindow::handleKey(const SDL_KeyboardEvent& key) {
 void SdlWindow::mouseAt(PointerEventType type, Vec2 windowPoint) {
     Input& input = runtime_->input();
     const Vec2 at = toScreenPixels(windowPoint.x, windowPoint.y);
+    if (adTakesPointer(type, at)) return;
     if (devices_) devices_->pointerUsed();
     switch (type) {
         case PointerEventType::Press: input.pointerDown(at); break;
@@ -238,6 +243,8 @@ void SdlWindow::fingerAt(PointerEventType type, SDL_FingerID finger, Vec2 normal
     const Vec2 layout = runtime_->screenSize();
     const Vec2 at{normalised.x * layout.x, normalised.y * layout.y};
     auto it = fingers_.find(finger);
+    // A finger already down is the game's to the end, so the game sees every touch it saw begin lift.
+    if (it == fingers_.end() && adTakesPointer(type, at)) return;
     if (type == PointerEventType::Press) {
         if (it == fingers_.end()) it = fingers_.emplace(finger, gameId >= 0 ? gameId : nextFinger_++).first;
         input.touchDown(it->second, at);
@@ -344,7 +351,7 @@ void SdlWindow::handle(const SDL_Event& event) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             if (const char* b = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(event.cbutton.button));
-                b && devices_)
+                b && devices_ && !(event.type == SDL_CONTROLLERBUTTONDOWN && adTakesKey(std::string_view(b) == "b")))
                 devices_->padButton(b, event.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         case SDL_CONTROLLERAXISMOTION:
@@ -370,6 +377,22 @@ void SdlWindow::pollEvents() {
 
 // ----- a script's devices -----
 
+void SdlWindow::setAdOverlay(AdOverlay* overlay) {
+    adOverlay_ = overlay;
+    if (renderer_) renderer_->setAdOverlay(overlay);
+}
+
+bool SdlWindow::adTakesPointer(PointerEventType type, Vec2 screenPixels) const {
+    return adOverlay_ && adOverlay_->takesPointer(type, layoutPoint(screenPixels, runtime_->screenSize()));
+}
+
+// Under a full-screen ad every key and pad button is the ad's; the back ones (Escape, the pad's B)
+// close it.
+bool SdlWindow::adTakesKey(bool back) const {
+    if (!adOverlay_) return false;
+    return back ? adOverlay_->takesBack() : adOverlay_->fullScreenAd().has_value();
+}
+
 void SdlWindow::injectPointer(PointerEventType type, Vec2 windowPixel) {
     // Drawable pixels to window points, which the mouse reports in.
     const Vec2 drawable = drawableSize();
@@ -392,6 +415,7 @@ void SdlWindow::injectTouch(PointerEventType type, int32_t finger, Vec2 windowPi
 }
 
 void SdlWindow::injectKey(const std::string& name, bool down) {
+    if (down && adTakesKey(name == "Escape")) return;
     if (!devices_) {
         if (down) runtime_->input().keyDown(name);
         else runtime_->input().keyUp(name);

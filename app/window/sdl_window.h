@@ -36,6 +36,7 @@ public:
     void injectTouch(PointerEventType type, int32_t finger, Vec2 windowPixel) override;
     void injectKey(const std::string& name, bool down) override;
     bool injectPad(const PadEvent& event, std::string& error) override;
+    void setAdOverlay(AdOverlay* overlay) override;
 
     // The camera and size of the frame last drawn.
     const FrameView& lastView() const { return renderer_->lastView(); }
@@ -60,11 +61,15 @@ private:
     void updateLayoutSize();
     Vec2 toScreenPixels(float x, float y) const;
     void drawFrame();
+    // The test ads come first, as an ad's own view does on a phone: true when the overlay took it.
+    bool adTakesPointer(PointerEventType type, Vec2 screenPixels) const;
+    bool adTakesKey(bool back) const;
 
     Runtime* runtime_ = nullptr;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
+    AdOverlay* adOverlay_ = nullptr;
     std::optional<FrameBudget> budget_;  // software rendering only: the world's scale follows the frame time
     WindowOptions options_;
     UserSettings settings_;

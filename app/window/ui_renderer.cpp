@@ -1,5 +1,7 @@
 #include "app/window/ui_renderer.h"
 
+#include "app/ad_overlay.h"
+#include "app/window/ad_overlay_renderer.h"
 #include "app/window/font_atlas.h"
 #include "app/window/ui_batch.h"
 #include "app/window/ui_sprites.h"
@@ -45,6 +47,7 @@ bool UiRenderer::init(const std::string& contentDir, std::string& error) {
     if (!batch_->init(error)) return false;
     text_ = std::make_unique<TextPainter>(*atlas_);
     sprites_ = std::make_unique<SpritePainter>(*batch_, *text_, *atlas_);
+    ads_ = std::make_unique<AdOverlayRenderer>(*batch_, *text_, *sprites_);
     return true;
 }
 
@@ -60,11 +63,15 @@ void UiRenderer::draw(Runtime& runtime, const FrameView& view) {
 
     batch_->begin(screen, atlas_->texture());
     const ScreenRect whole{{0, 0}, screen};
-    for (Scene* scene : {&runtime.scene(), &runtime.survivors()})
-        for (const auto& root : scene->roots) visit(*root, whole, 1.0f, pointer, view.realTime);
-    // The keyboard's or the pad's focus, over everything so it is never hidden.
-    if (const Component* focused = runtime.uiFocus().shown(runtime))
-        sprites_->focusRing(screenRectOf(focused->object(), screen), view.realTime);
+    const bool covered = adOverlay_ && adOverlay_->fullScreenAd();
+    if (!covered) {
+        for (Scene* scene : {&runtime.scene(), &runtime.survivors()})
+            for (const auto& root : scene->roots) visit(*root, whole, 1.0f, pointer, view.realTime);
+        // The keyboard's or the pad's focus, over everything so it is never hidden.
+        if (const Component* focused = runtime.uiFocus().shown(runtime))
+            sprites_->focusRing(screenRectOf(focused->object(), screen), view.realTime);
+    }
+    if (adOverlay_) ads_->paint(*adOverlay_, screen);
 
     glViewport(0, 0, view.width, view.height);
     glDisable(GL_DEPTH_TEST);

@@ -1,7 +1,8 @@
 #pragma once
 // The UI pass: every canvas of the running scene and the survivors, laid out from its UiRects in
 // layout units (view.layoutSize) and scaled to the window's pixels, in hierarchy order. Only objects
-// active in the hierarchy draw, each faded by every FadeGroup above it; the whole UI is one batch.
+// active in the hierarchy draw, each faded by every FadeGroup above it; the whole UI is one batch. The
+// test ads are drawn last, over it all; a full-screen one hides the game's UI.
 #include <memory>
 #include <string>
 
@@ -11,6 +12,8 @@
 
 namespace th {
 
+class AdOverlay;
+class AdOverlayRenderer;
 class FontAtlas;
 class Runtime;
 class SceneObject;
@@ -25,6 +28,7 @@ public:
 
     bool init(const std::string& contentDir, std::string& error);
     void draw(Runtime& runtime, const FrameView& view);
+    void setAdOverlay(const AdOverlay* overlay) { adOverlay_ = overlay; }
 
 private:
     struct Pointer {
@@ -37,6 +41,8 @@ private:
     std::unique_ptr<UiBatch> batch_;
     std::unique_ptr<TextPainter> text_;
     std::unique_ptr<SpritePainter> sprites_;
+    std::unique_ptr<AdOverlayRenderer> ads_;
+    const AdOverlay* adOverlay_ = nullptr;
 };
 
 }  // namespace th

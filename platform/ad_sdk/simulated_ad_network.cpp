@@ -76,6 +76,7 @@ struct SimulatedAdNetwork::State {
     std::shared_ptr<AdCore> lastClosedRewarded;       // for a reward that arrives after its close
     std::vector<PendingEvent> pending;
     uint64_t nextSerial = 0;
+    uint64_t showings = 0;
     bool delivering = false;
     std::thread::id lastRaisedOn;
 
@@ -94,7 +95,7 @@ struct SimulatedAdNetwork::State {
     double now() const { return clock ? clock() : 0.0; }
     void post(EventKind kind, std::shared_ptr<AdCore> ad, double delay = 0, std::string message = {});
     void requestLoad(AdCore& ad, const AdRequest& request);
-    void putOnScreen(std::shared_ptr<AdCore> ad) { onScreen.push_back(std::move(ad)); }
+    void putOnScreen(std::shared_ptr<AdCore> ad);
     void takeOffScreen(const AdCore* ad);
     template <class Ad>
     std::shared_ptr<Ad> make(AdKind kind, const std::string& unit, std::shared_ptr<State> self);
@@ -131,6 +132,7 @@ public:
     bool shown = false;      // a banner that is shown rather than hidden
     bool closing = false;    // a close is on its way to the handlers
     bool destroyed = false;  // raises nothing more
+    uint64_t showing = 0;    // the latest showing's number
 
 protected:
     // The network, or none once it has gone (or the ad was destroyed): the ad then does nothing.
@@ -254,6 +256,11 @@ void State::requestLoad(AdCore& ad, const AdRequest& request) {
         post(EventKind::Loaded, ad.shared_from_this(), latency);
     else
         post(EventKind::FailedToLoad, ad.shared_from_this(), latency, online ? "no fill" : "no connection");
+}
+
+void State::putOnScreen(std::shared_ptr<AdCore> ad) {
+    ad->showing = ++showings;
+    onScreen.push_back(std::move(ad));
 }
 
 void State::takeOffScreen(const AdCore* ad) {
@@ -434,12 +441,20 @@ std::shared_ptr<RewardedAd> SimulatedAdNetwork::createRewarded(const std::string
 
 void SimulatedAdNetwork::deliverEvents() { state_->deliverDue(); }
 
-bool SimulatedAdNetwork::bannerVisible() const {
+bool SimulatedAdNetwork::bannerVisible() const { return visibleBannerUnit().has_value(); }
+
+std::optional<std::string> SimulatedAdNetwork::visibleBannerUnit() const {
     for (const std::weak_ptr<AdCore>& weak : state_->ads) {
         std::shared_ptr<AdCore> ad = weak.lock();
-        if (ad && ad->kind() == AdKind::Banner && !ad->destroyed && ad->shown && ad->loaded) return true;
+        if (ad && ad->kind() == AdKind::Banner && !ad->destroyed && ad->shown && ad->loaded) return ad->unit();
     }
-    return false;
+    return std::nullopt;
+}
+
+std::vector<ShowingAd> SimulatedAdNetwork::showingAds() const {
+    std::vector<ShowingAd> out;
+    for (const std::shared_ptr<AdCore>& ad : state_->onScreen) out.push_back({ad->kind(), ad->unit(), ad->showing, ad->closing});
+    return out;
 }
 
 int SimulatedAdNetwork::interstitialsShown() const { return state_->interstitialsShown; }

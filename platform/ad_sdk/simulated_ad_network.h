@@ -30,6 +30,14 @@ struct AdLoadRecord {
     AdRequest request;
 };
 
+// A full-screen ad on the screen now, as the window edition draws it.
+struct ShowingAd {
+    AdKind kind = AdKind::Interstitial;
+    std::string unit;
+    uint64_t showing = 0;  // one number per showing: an ad shown again is a new showing
+    bool closing = false;  // its close is on its way to the game
+};
+
 class SimulatedAdNetwork : public AdNetwork {
 public:
     explicit SimulatedAdNetwork(const AdSimulationSettings& settings = {});
@@ -75,6 +83,8 @@ public:
     int loads() const;            // loads asked, of every kind
     int initializations() const;  // initialise calls
     int showing() const;          // ads on screen now (banners not counted)
+    std::vector<ShowingAd> showingAds() const;  // in the order shown: the last one is on top
+    std::optional<std::string> visibleBannerUnit() const;  // the banner's unit while one is on screen
     std::optional<bool> mediationConsent() const;  // none until the game sets it
     bool pauseInBackground() const;
     // The latest load requests, oldest first: at most requestHistory of them.

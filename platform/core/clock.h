@@ -31,6 +31,13 @@ public:
         scaledTime_ += scaledDelta_;
         ++frameCount_;
     }
+    // A frame of a suspended game: real time runs on, game time stands.
+    void advanceRealOnly(double realDelta) {
+        realDelta_ = realDelta;
+        scaledDelta_ = 0;
+        realTime_ += realDelta_;
+        ++frameCount_;
+    }
     void setInPhysicsStep(bool in) { inPhysicsStep_ = in; }
 
 private:

@@ -19,6 +19,7 @@
 #include "platform/ui/ui_slider.h"
 #include "platform/ui/ui_text_label.h"
 #include "platform/ui/touch_control.h"
+#include "platform/ui/input_mode_mark.h"
 #include "platform/ui/touch_control_panel.h"
 #include "platform/ui/ui_toggle.h"
 #include "platform/vehicle/screen_drop_effect.h"
@@ -69,6 +70,7 @@ void registerPlatformTypes() {
     TruckSounds::registerType();
     VehicleCamera::registerType();
     VehicleSettings::registerType();
+    InputModeMark::registerType();  // after the input modes it names
     ScreenDropEffect::registerType();
     // Physics: the shapes after the Collider they derive from
     Collider::registerType();

@@ -709,6 +709,10 @@ void Runtime::runInvokes() {
 }
 
 void Runtime::frame(double realDelta) {
+    if (suspended_) {
+        suspendedFrame(realDelta);
+        return;
+    }
     runPendingStarts();
     admitStartedRoutines();
     clock_.advance(realDelta);
@@ -726,6 +730,16 @@ void Runtime::frame(double realDelta) {
     oldScenes_.clear();
     input_.endFrame();
     if (audioHook_) audioHook_(realDelta);
+    if (renderHook_) renderHook_();
+}
+
+// No callback, physics step, routine or delayed call runs, so game time stands; the ad's handlers still
+// hear its events (the reward, the close) at once, as on a phone.
+void Runtime::suspendedFrame(double realDelta) {
+    clock_.advanceRealOnly(realDelta);
+    if (ads_) ads_->deliverEvents();
+    input_.takePointerEvents();  // presses on the ad are not the game's
+    input_.endFrame();
     if (renderHook_) renderHook_();
 }
 

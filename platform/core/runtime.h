@@ -7,6 +7,8 @@
 // calls -> onLateFrame -> the queued pointer events, oldest first, each to the UI (presses on controls)
 // and, for the primary stream, to every onPointerEvent ->
 // deferred destruction -> a requested scene load -> sound -> render.
+// A suspended frame (a full-screen ad over the game, as a phone pauses the game under it) only moves
+// real time on, delivers the ad network's events, drops the player's input and renders.
 #include <functional>
 #include <memory>
 #include <string>
@@ -107,6 +109,8 @@ public:
     // Runs at the end of every frame, before the render hook, with the frame's real time: the sound
     // output follows the frame there.
     void setAudioHook(std::function<void(double)> hook) { audioHook_ = std::move(hook); }
+    void setSuspended(bool suspended) { suspended_ = suspended; }
+    bool suspended() const { return suspended_; }
     // Scaled seconds waiting for the next physics step: a replayed drive starts from the recorded one.
     double physicsBacklog() const { return physicsAccumulator_; }
     void setPhysicsBacklog(double seconds) { physicsAccumulator_ = seconds; }
@@ -185,6 +189,7 @@ private:
     void flushDestroyed();
     void applySceneLoad();
     void collectFrom(const SceneObject& object);
+    void suspendedFrame(double realDelta);
 
     Clock clock_;
     Input input_;
@@ -231,6 +236,7 @@ private:
     float listenerVolume_ = 1.0f;
     Vec2 screenSize_{1920, 1080};
     bool quitRequested_ = false;
+    bool suspended_ = false;
     std::function<void()> renderHook_;
     std::function<void(double)> audioHook_;
     Runtime* previous_ = nullptr;

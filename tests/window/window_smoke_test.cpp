@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ad_overlay.h"
 #include "app/game_types.h"
 #include "app/headless_game.h"
 #include "app/script_driver.h"
@@ -300,6 +301,43 @@ TEST_F(WindowSmoke, SplashMenuLevelSelectionAndTheFirstLevelAreDrawn) {
         EXPECT_LT(ground.g, ground.r + 0.12f) << "the road " << ahead << " m ahead is grass-green " << describe(ground);
     }
     EXPECT_GE(roadPoints, 2) << "the road ahead of the truck is out of view";
+}
+
+
+// The test ads drawn over the game as the program has them: a full-screen interstitial that hides the
+// menu, its badge orange in the top left and its close button bright in the top right, with the game
+// suspended under it; once it is closed, the banner's dark strip along the bottom under the menu.
+TEST_F(WindowSmoke, TestAdsAreDrawnOverTheGame) {
+    AdOverlay overlay(game_->runtime, game_->ads);
+    window_->setAdOverlay(&overlay);
+    game_->runtime.setRenderHook([&] {
+        overlay.update();
+        window_->present();
+    });
+    const Color badge{0.95f, 0.6f, 0.1f, 1};
+    play("pref int \"Privacy\" 1\npref int \"ConsentSet\" 1\nscene MainMenu\nwait 2\n"
+         "tap @Canvas/MainMenu/Buttons/PlayButton\nframes 1\nexpect ads.showing == 1\n");
+    EXPECT_TRUE(game_->runtime.suspended());
+    Picture ad = shoot("interstitial");
+    const Vec2 layout = game_->runtime.screenSize();
+    const float sx = static_cast<float>(ad.width) / layout.x, sy = static_cast<float>(ad.height) / layout.y;
+    const ScreenRect close = overlay.layout().close;
+    const Rgb closeSeen = ad.around(close.min.x * sx + 15, (layout.y - close.centre().y) * sy);
+    EXPECT_GT(std::min({closeSeen.r, closeSeen.g, closeSeen.b}), 0.6f) << "the close button shows " << describe(closeSeen);
+    const Rgb badgeSeen = ad.around(100 * sx, 54 * sy);
+    EXPECT_TRUE(sameHue(badgeSeen, badge, 0.25f)) << "the test-ad badge shows " << describe(badgeSeen);
+
+    play("ads close\nwait 1\nexpect ads.banner == visible\n");
+    EXPECT_FALSE(game_->runtime.suspended());
+    Picture menu = shoot("banner");
+    const float stripY = static_cast<float>(menu.height) - AdOverlay::kBannerHeight * 0.5f * sy;
+    const Rgb strip = menu.around(static_cast<float>(menu.width) * 0.85f, stripY);
+    EXPECT_LT(std::max({strip.r, strip.g, strip.b}), 0.25f) << "the banner strip shows " << describe(strip);
+    const Rgb stripBadge = menu.around(40 * sx, stripY);
+    EXPECT_TRUE(sameHue(stripBadge, badge, 0.25f)) << "the banner's badge shows " << describe(stripBadge);
+
+    window_->setAdOverlay(nullptr);
+    game_->runtime.setRenderHook([this] { window_->present(); });
 }
 
 }  // namespace
