@@ -169,12 +169,13 @@ bool AudioOutput::openBuses(int count) {
         alDopplerFactor(0);
     }
     if (static_cast<int>(buses_.size()) == count) return true;
+    alcMakeContextCurrent(nullptr);
+    currentBus_ = -1;
     for (Bus& b : buses_) {
         alcDestroyContext(contextOf(b.context));
         alcCloseDevice(deviceOf(b.device));
     }
     buses_.clear();
-    alcMakeContextCurrent(nullptr);
     return false;
 }
 
