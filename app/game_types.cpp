@@ -1,6 +1,7 @@
 #include "app/game_types.h"
 
 #include "ads/ads_types.h"
+#include "audio/audio_types.h"
 #include "frontend/frontend_types.h"
 #include "garage/garage_types.h"
 #include "levelplay/levelplay_types.h"
@@ -19,6 +20,7 @@ void registerAllTypes() {
     registerFrontEndTypes();
     registerGarageTypes();
     registerAdsTypes();
+    registerAudioTypes();
     registerWorldTypes();
 }
 

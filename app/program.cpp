@@ -19,6 +19,7 @@
 #include "app/script_driver.h"
 #include "app/user_settings.h"
 #include "platform/audio/audio_clips.h"
+#include "platform/audio/audio_output.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/scene_files/scene_file.h"
@@ -227,8 +228,10 @@ namespace {
 // A full-screen ad starts (true) or ends (false): the game is paused under it, and its sound is to be
 // muted with it and brought back after, as on a phone. The window edition has no sound output of its
 // own yet; the sound output mutes and unmutes here.
+// A full-screen ad covers the game as a phone's would: the game's sound falls silent under it.
 void muteGameUnderAd(bool suspended) {
     logInfo(suspended ? "ads: the game is paused under a full-screen ad" : "ads: the game goes on after the ad");
+    if (AudioOutput* output = AudioOutput::current()) output->setMuted(suspended);
 }
 
 // N frames at the script's fixed step, each timed from its start to the frame shown.
@@ -289,6 +292,8 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
     if (sounds.empty() || AudioClips::get().loadFolder(sounds) == 0)
         logError("no sound clips found (looked in " + content + "/sounds and beside the program); the game runs silent");
 
+    // Made before the game and gone after it, so every source is torn down while its output exists.
+    std::unique_ptr<AudioOutput> sound;
     // A replay sets the recorded level and truck: on a store of its own, unless given one, so the
     // player's saved game is left alone.
     std::optional<TempStoreFile> replayStore;
@@ -319,6 +324,12 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
             }
         }
     }
+    // A player at the window hears the sound card (a silent mix when there is none). A script's run, in
+    // the window too, and a headless run mix in memory: the checks hear what a player would, the same
+    // on every machine, and a test never plays on the speakers.
+    sound = window && options.script.empty() ? AudioOutput::openDevice() : AudioOutput::openMemory();
+    runtime.setAudioHook([out = sound.get()](double realSeconds) { out->update(realSeconds); });
+
     // The window edition shows the simulated network's test ads over the game; headless runs have none.
     std::optional<AdOverlay> adOverlay;
     if (window) {
@@ -368,6 +379,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& exeDir, 
         driver.setLogStart(logStart);
         driver.setAdNetwork(&game.ads);
         driver.setWindow(window.get());
+        driver.setAudio(sound.get());
         driver.setDevices(&game.devices);
         const int code = driver.runFile(options.script);
         if (code == 0 && options.frameStats) measureFrames(runtime, window.get(), options.frameStats, out);

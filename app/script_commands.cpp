@@ -10,6 +10,7 @@
 
 #include "app/path_write.h"
 #include "app/script_ads.h"
+#include "app/script_audio.h"
 #include "app/autopilot_driver.h"
 #include "app/device_autopilot.h"
 #include "app/device_input.h"
@@ -752,6 +753,8 @@ const CommandEntry kCommands[] = {
     {"ads", parseAds, runAds, true},
     {"expect ads.", parseExpectAds, runExpectAds, true},
     {"print ads.", parsePrintAds, runPrintAds, true},
+    {"expect audio.", parseExpectAudio, runExpectAudio},
+    {"print audio.", parsePrintAudio, runPrintAudio},
     {"drive", parseDrive, runDrive},
     {"screenshot", parseScreenshot, runScreenshot},
 };

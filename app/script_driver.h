@@ -22,6 +22,7 @@
 
 namespace th {
 
+class AudioOutput;
 class DeviceAutopilot;
 class DeviceInput;
 class PreferenceStore;
@@ -51,6 +52,8 @@ public:
     void setAdNetwork(SimulatedAdNetwork* ads) { ads_ = ads; }
     // The window a script plays in; without one (headless), `screenshot` is an error.
     void setWindow(WindowBackend* window) { window_ = window; }
+    // The sound output the `audio` checks listen to; without one they are errors.
+    void setAudio(AudioOutput* audio) { audio_ = audio; }
     // The keyboard, pad and tilt handling `pad` and `tilt` lines feed; without it they are errors.
     void setDevices(DeviceInput* devices) { devices_ = devices; }
 
@@ -67,6 +70,7 @@ public:
     PreferenceStore& prefs() { return prefs_; }
     SimulatedAdNetwork* ads() { return ads_; }  // set whenever an `ads` line runs
     WindowBackend* window() { return window_; }
+    AudioOutput* audio() { return audio_; }
     DeviceInput* devices() { return devices_; }
     // `drive keys` and `drive pad`: the autopilot at the devices before each frame; nullptr stops it,
     // letting go of what it held.
@@ -91,6 +95,7 @@ private:
     std::size_t logStart_;
     SimulatedAdNetwork* ads_ = nullptr;
     WindowBackend* window_ = nullptr;
+    AudioOutput* audio_ = nullptr;
     DeviceInput* devices_ = nullptr;
     std::unique_ptr<DeviceAutopilot> deviceAutopilot_;
     ScriptOutcome outcome_;

@@ -195,12 +195,18 @@ TEST(AudioClipLibrary, LengthComesFromTheHeader) {
 TEST(AudioClipLibrary, ReadsTheSoundsTheBuildMakes) {
     AudioClips clips;
     size_t added = clips.loadFolder(TRAILHAUL_GENERATED_SOUNDS);
-    EXPECT_GE(added, 11u);
+    EXPECT_GE(added, 22u);
+    // The alarm sounds through the clock's last ten seconds; the loading music ends before the level
+    // opens, seven seconds after the player's Next.
     const std::pair<const char*, std::pair<double, double>> expected[] = {
         {"button_click", {0.01, 0.2}}, {"typing_tick", {0.005, 0.1}}, {"win_jingle", {0.5, 3}},
-        {"fireworks", {0.5, 3}},       {"fail_sting", {0.5, 3}},      {"time_alarm", {0.1, 1}},
+        {"fireworks", {0.5, 3}},       {"fail_sting", {0.5, 3}},      {"time_alarm", {9.5, 10.5}},
         {"mud_splash", {0.1, 1.5}},    {"rain_loop", {1, 10}},        {"engine_loop", {0.2, 5}},
-        {"music_menu", {4, 60}},       {"music_gameplay", {4, 60}},
+        {"music_menu", {8, 60}},       {"music_gameplay", {8, 60}},   {"music_level_select", {8, 60}},
+        {"music_store", {8, 60}},      {"music_loading", {3, 6.9}},   {"pause_chime", {0.2, 2}},
+        {"pickup_chime", {0.2, 2}},    {"river_loop", {1, 10}},       {"tyres_mud", {0.5, 5}},
+        {"menu_ambience", {2, 30}},    {"bird_call", {0.3, 3}},       {"horn", {0.3, 2}},
+        {"engine_start", {0.5, 3}},
     };
     for (auto& [name, range] : expected) {
         std::optional<double> length = clips.length(name);

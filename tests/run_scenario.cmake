@@ -1,4 +1,5 @@
-# Runs one scenario script headless against a preference store of its own.
+# Runs one scenario script headless against a preference store of its own; with NEXT_START, that script
+# runs next in a new run of the game on the same store.
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})
 set(extra)
@@ -16,4 +17,12 @@ execute_process(
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "scenario ${SCRIPT} exited with ${result}")
+endif()
+if(NEXT_START)
+  execute_process(
+    COMMAND ${BINARY} --headless --script ${NEXT_START} --prefs ${WORKDIR}/prefs.sqlite ${extra}
+    RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "scenario ${NEXT_START} exited with ${result}")
+  endif()
 endif()

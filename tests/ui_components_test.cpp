@@ -176,6 +176,33 @@ TEST_F(UiControls, BindingMadeInCodeFollowsItsTargetObject) {
                                                                   "binding to ValueProbe.Tap: its target object is gone"}));
 }
 
+// A menu's button bound by path to a controller that survives scene loads: the menu's own copy gives
+// way (destroyed at the end of the frame), and the button reaches the survivor at that path.
+TEST_F(UiControls, BindingByPathFollowsTheObjectThatTakesItsPlace) {
+    SceneObject& survivor = live.object("Controller");
+    ValueProbe& kept = survivor.addComponent<ValueProbe>();
+    live.runtime.markSurvivor(survivor);
+    SceneObject& copy = live.object("Controller");
+    ValueProbe& leaving = copy.addComponent<ValueProbe>();
+    live.runtime.markSurvivor(copy);  // as a surviving controller does before it sees it is a copy
+    Button& button = live.object("Play").addComponent<Button>();
+    button.onClick.bindings.push_back(Binding{&copy, "ValueProbe", "Tap", {}, "Controller"});
+    button.press();
+    EXPECT_EQ(leaving.taps, 1) << "a live target is called as bound";
+    live.runtime.destroy(copy);
+    button.press();  // on its way out: the survivor is called
+    live.frames(1);
+    button.press();  // gone
+    EXPECT_EQ(kept.taps, 2);
+    // Without a path there is nothing to follow.
+    Button& unnamed = live.object("Other").addComponent<Button>();
+    unnamed.onClick.bindings.push_back(Binding{probeObject, "ValueProbe", "Tap", {}});
+    live.runtime.destroyImmediate(*probeObject);
+    const size_t mark = Log::get().nextSerial();
+    unnamed.press();
+    EXPECT_EQ(test::errorsSince(mark), (std::vector<std::string>{"binding to ValueProbe.Tap: its target object is gone"}));
+}
+
 TEST_F(UiControls, PressRunsEveryBindingItHadWhenOneOfThemClearsThem) {
     Button& button = live.object("Play").addComponent<Button>();
     probe->clearing = &button.onClick;

@@ -108,7 +108,7 @@ size_t AudioClips::loadFolder(const std::string& dir) {
     for (auto& f : files) {
         std::string error;
         if (auto seconds = wavLength(f.string(), error)) {
-            add(f.stem().string(), *seconds);
+            add(f.stem().string(), *seconds, f.string());
             ++added;
         } else {
             logError("sound clip skipped: " + error);
@@ -117,12 +117,19 @@ size_t AudioClips::loadFolder(const std::string& dir) {
     return added;
 }
 
-void AudioClips::add(const std::string& name, double seconds) { clips_[name] = std::max(0.0, seconds); }
+void AudioClips::add(const std::string& name, double seconds, std::string file) {
+    clips_[name] = Clip{std::max(0.0, seconds), std::move(file)};
+}
 
 std::optional<double> AudioClips::length(const std::string& name) const {
     auto it = clips_.find(name);
     if (it == clips_.end()) return std::nullopt;
-    return it->second;
+    return it->second.seconds;
+}
+
+std::string AudioClips::file(const std::string& name) const {
+    auto it = clips_.find(name);
+    return it == clips_.end() ? std::string() : it->second.file;
 }
 
 }  // namespace th

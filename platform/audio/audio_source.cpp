@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/audio_clips.h"
+#include "platform/audio/audio_output.h"
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
 #include "platform/core/runtime.h"
@@ -15,6 +16,26 @@ namespace {
 // A clip ends within this margin, so 30 frames of 1/60 s play a 0.5 s clip to its end.
 constexpr double kEndEpsilon = 1e-9;
 }  // namespace
+
+namespace {
+std::vector<AudioSource*>& registry() {
+    static std::vector<AudioSource*> sources;
+    return sources;
+}
+}  // namespace
+
+AudioSource::AudioSource() { registry().push_back(this); }
+
+AudioSource::~AudioSource() {
+    if (voice >= 0 && AudioOutput::current()) AudioOutput::current()->release(*this);
+    auto& all = registry();
+    if (auto it = std::find(all.rbegin(), all.rend(), this); it != all.rend()) {
+        *it = all.back();
+        all.pop_back();
+    }
+}
+
+const std::vector<AudioSource*>& AudioSource::all() { return registry(); }
 
 double AudioSource::now() const { return runtime().clock().realTime(); }
 
@@ -49,9 +70,11 @@ void AudioSource::Play() {
     startedAt_ = now();
     state_ = State::Playing;
     ++playCount_;
+    ++changes_;
 }
 
 void AudioSource::Stop() {
+    if (state_ != State::Stopped) ++changes_;
     state_ = State::Stopped;
     held_ = 0;
 }
@@ -60,12 +83,14 @@ void AudioSource::Pause() {
     if (!isPlaying()) return;
     held_ = position();
     state_ = State::Paused;
+    ++changes_;
 }
 
 void AudioSource::UnPause() {
     if (state_ != State::Paused) return;
     startedAt_ = now() - held_;
     state_ = State::Playing;
+    ++changes_;
 }
 
 void AudioSource::setTime(float seconds) {
@@ -74,6 +99,7 @@ void AudioSource::setTime(float seconds) {
         startedAt_ = now() - t;
     else if (state_ == State::Paused)
         held_ = t;
+    ++changes_;
 }
 
 void AudioSource::onEnable() {
@@ -92,6 +118,9 @@ void AudioSource::registerType() {
         .field("pitch", &AudioSource::pitch)
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("mixerGroup", &AudioSource::mixerGroup)
+        .field("spatial", &AudioSource::spatial)
+        .field("minDistance", &AudioSource::minDistance)
+        .field("maxDistance", &AudioSource::maxDistance)
         .property<bool>("isPlaying", &AudioSource::isPlaying)
         .property<float>("time", &AudioSource::time, &AudioSource::setTime)
         .property<int32_t>("playCount", &AudioSource::playCount)

@@ -1,9 +1,11 @@
 #pragma once
-// A sound source. This build keeps the timing of playback and no sound output: a source plays from
-// Play until its clip's length has passed in real time (sounds are not slowed by the time scale), for
-// ever when looping. The sound device, when there is one, follows the same state.
+// A sound source. It keeps the timing of playback: a source plays from Play until its clip's length has
+// passed in real time (sounds are not slowed by the time scale), for ever when looping. The sound output
+// (platform/audio/audio_output.h) follows that state with a voice of its own after every frame, so the
+// timing stays the same with or without sound.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/core/component.h"
 
@@ -18,7 +20,16 @@ public:
     float volume = 1.0f;
     float pitch = 1.0f;
     bool playOnAwake = true;  // plays when enabled for the first time
-    std::string mixerGroup;   // mixer parameter that attenuates this source ("Music", "SFX")
+    std::string mixerGroup;   // mixer group whose volume attenuates this source ("Music", "SFX")
+    // A spatial source sounds from its object's place, fading with distance from the listener (the
+    // camera) beyond minDistance metres, to nothing much past maxDistance; else it is heard as it is (UI,
+    // music).
+    bool spatial = false;
+    float minDistance = 8.0f;
+    float maxDistance = 150.0f;
+
+    AudioSource();
+    ~AudioSource() override;
 
     // Starts the clip from its beginning. Does nothing (and the source stops) when there is no clip,
     // the clip is unknown, or the source is disabled or on an inactive object.
@@ -36,6 +47,12 @@ public:
     // Clips started since the source was made; lets scripts see that a sound was played.
     int32_t playCount() const { return playCount_; }
 
+    // For the sound output: every source that exists, and a number that changes whenever the source
+    // starts, stops, pauses, goes on or jumps, so a voice knows when to follow.
+    static const std::vector<AudioSource*>& all();
+    uint32_t changes() const { return changes_; }
+    int voice = -1;  // the output's voice for this source, or -1
+
     void onEnable() override;
     void onDisable() override;
 
@@ -49,6 +66,7 @@ private:
     double held_ = 0;       // position while paused
     double length_ = 0;     // length of the clip being played
     int32_t playCount_ = 0;
+    uint32_t changes_ = 0;
     bool awoken_ = false;
     std::string reportedMissing_;  // the unknown clip already logged, so a repeated Play logs once
 };

@@ -6,6 +6,7 @@
 #include "platform/core/guard.h"
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
+#include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
 
 namespace th {
@@ -14,6 +15,8 @@ namespace th {
 // when the target's component is first found.
 struct BoundCall {
     Ref<SceneObject> target;
+    ObjectId origin;   // the binding's own target, which `target` may have been moved on from
+    std::string path;  // where to look for a target that went
     std::string component, operation;  // for messages
     std::vector<OpArg> args;           // as written
     std::string label;                 // "binding Pause": the callback a failure inside is reported under
@@ -28,11 +31,24 @@ struct BoundCall {
     CallError problem;             // when not
 
     Component* findComponent(CallError& error);
+    void followPath();
     void prepareFor(const Component& c);
     void run(const OpArg& value);
 };
 
+// The object now at the binding's path, when the one it had went or is going.
+void BoundCall::followPath() {
+    SceneObject* t = target.get();
+    if ((t && !t->pendingDestroy()) || path.empty() || !Runtime::exists()) return;
+    SceneObject* now = Runtime::current().find(path);
+    if (!now || now == t || now->pendingDestroy()) return;
+    target = now;
+    found = {};
+    callable = false;
+}
+
 Component* BoundCall::findComponent(CallError& error) {
+    followPath();
     SceneObject* t = target.get();
     if (!t) {
         error = {CallError::Fault::NoTarget, "binding to " + component + "." + operation + ": its target object is gone",
@@ -93,9 +109,11 @@ void BoundCall::run(const OpArg& value) {
 namespace {
 // The binding's bound call, made afresh when it has none yet or was given another target.
 const std::shared_ptr<BoundCall>& boundOf(const Binding& b) {
-    if (!b.bound || !(b.bound->target.objectId() == b.target.objectId())) {
+    if (!b.bound || !(b.bound->origin == b.target.objectId())) {
         auto call = std::make_shared<BoundCall>();
         call->target = b.target;
+        call->origin = b.target.objectId();
+        call->path = b.path;
         call->component = b.component;
         call->operation = b.operation;
         call->args = b.args;

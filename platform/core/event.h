@@ -18,6 +18,10 @@ struct Binding {
     std::string component;  // component type on the target
     std::string operation;
     std::vector<OpArg> args;  // as written in the scene; none means "the event's own value, if any"
+    // The target's path from the scene's roots, when the scene file named it so. A target that goes
+    // (or is on its way out) is looked for again there: a menu's button bound to a controller that
+    // survives scene loads reaches the survivor once the menu's own copy of it has given way.
+    std::string path{};
 
     // Finds what the names lead to (the component type, the target's component of that type, the
     // operation with its arguments converted) and keeps it, so a click looks nothing up by name. Scene

@@ -7,11 +7,13 @@
 #include "platform/navigation/nav_mesh_surface.h"
 #include "platform/navigation/navigation_agent.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/terrain/river_sounds.h"
 #include "platform/terrain/road_placement.h"
 #include "platform/terrain/terrain.h"
 #include "platform/physics/trigger_event.h"
 #include "platform/scene_files/scene_loader.h"
 #include "platform/ui/object_switch.h"
+#include "platform/ui/show_event.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_fade_group.h"
 #include "platform/ui/ui_image.h"
@@ -23,6 +25,7 @@
 #include "platform/ui/touch_control_panel.h"
 #include "platform/ui/ui_toggle.h"
 #include "platform/vehicle/screen_drop_effect.h"
+#include "platform/vehicle/truck_sounds.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_wheel.h"
@@ -50,6 +53,7 @@ void registerPlatformTypes() {
     FadeGroup::registerType();
     UiRect::registerType();
     ObjectSwitch::registerType();
+    ShowEvent::registerType();
     SceneLoader::registerType();
     // Audio
     AudioSource::registerType();
@@ -65,6 +69,7 @@ void registerPlatformTypes() {
     // Vehicle package and the screen drop effect
     VehicleWheel::registerType();
     VehicleController::registerType();
+    TruckSounds::registerType();
     VehicleCamera::registerType();
     VehicleSettings::registerType();
     InputModeMark::registerType();  // after the input modes it names
@@ -76,6 +81,7 @@ void registerPlatformTypes() {
     CapsuleShape::registerType();
     MeshShape::registerType();
     Terrain::registerType();
+    RiverSounds::registerType();
     RoadPlacement::registerType();
     RigidBody::registerType();
     TriggerEvent::registerType();

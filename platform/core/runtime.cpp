@@ -729,6 +729,7 @@ void Runtime::frame(double realDelta) {
     graveyard_.clear();
     oldScenes_.clear();
     input_.endFrame();
+    if (audioHook_) audioHook_(realDelta);
     if (renderHook_) renderHook_();
 }
 

@@ -6,7 +6,7 @@
 // step runs onPhysicsStep, simulates and delivers trigger events) -> onFrame -> due routines and delayed
 // calls -> onLateFrame -> the queued pointer events, oldest first, each to the UI (presses on controls)
 // and, for the primary stream, to every onPointerEvent ->
-// deferred destruction -> a requested scene load -> render.
+// deferred destruction -> a requested scene load -> sound -> render.
 // A suspended frame (a full-screen ad over the game, as a phone pauses the game under it) only moves
 // real time on, delivers the ad network's events, drops the player's input and renders.
 #include <functional>
@@ -106,6 +106,9 @@ public:
     // ----- the frame -----
     void frame(double realDelta = Clock::headlessFrame);
     void setRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
+    // Runs at the end of every frame, before the render hook, with the frame's real time: the sound
+    // output follows the frame there.
+    void setAudioHook(std::function<void(double)> hook) { audioHook_ = std::move(hook); }
     void setSuspended(bool suspended) { suspended_ = suspended; }
     bool suspended() const { return suspended_; }
     // Scaled seconds waiting for the next physics step: a replayed drive starts from the recorded one.
@@ -235,6 +238,7 @@ private:
     bool quitRequested_ = false;
     bool suspended_ = false;
     std::function<void()> renderHook_;
+    std::function<void(double)> audioHook_;
     Runtime* previous_ = nullptr;
 };
 

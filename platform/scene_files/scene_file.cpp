@@ -327,6 +327,8 @@ private:
             if (!node.contains("target")) b.fail("expected a \"target\"");
             SceneObject* target = resolveObject(node["target"], b.key("target"), holder);
             binding.target = target;
+            if (node["target"].is_string() && !node["target"].get<std::string>().starts_with("@."))
+                binding.path = node["target"].get<std::string>().substr(1);
             if (!node.contains("component")) b.fail("expected a \"component\" type");
             binding.component = requireString(node["component"], b.key("component"), 256);
             const ComponentType* type = TypeRegistry::get().find(binding.component);
