@@ -740,6 +740,8 @@ void Runtime::suspendedFrame(double realDelta) {
     if (ads_) ads_->deliverEvents();
     input_.takePointerEvents();  // presses on the ad are not the game's
     input_.endFrame();
+    // The sound goes on being mixed (silent while the program mutes it), so it is heard again at once.
+    if (audioHook_) audioHook_(realDelta);
     if (renderHook_) renderHook_();
 }
 
