@@ -7,11 +7,9 @@
 #include <optional>
 #include <string>
 
-namespace th {
+#include "platform/audio/wav_file.h"
 
-// Length in seconds of a PCM WAV file from its RIFF header; nullopt with the reason in `error` when the
-// file is missing, is not a WAV file or its header makes no sense.
-std::optional<double> wavLength(const std::string& path, std::string& error);
+namespace th {
 
 class AudioClips {
 public:

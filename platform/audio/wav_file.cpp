@@ -36,20 +36,14 @@ int16_t sampleAt(const unsigned char* p, uint16_t format, uint16_t bits) {
 
 }  // namespace
 
-std::optional<WavSound> readWav(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return std::nullopt;
-    }
+std::optional<WavLayout> readWavLayout(std::istream& in, const std::string& path, std::string& error) {
     unsigned char riff[12];
     if (!in.read(reinterpret_cast<char*>(riff), sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0 ||
         std::memcmp(riff + 8, "WAVE", 4) != 0) {
         error = path + ": not a RIFF WAVE file";
         return std::nullopt;
     }
-    uint16_t format = 0, channels = 0, bits = 0, blockAlign = 0;
-    uint32_t rate = 0;
+    WavLayout layout;
     bool haveFormat = false;
     for (int i = 0; i < kMaxChunks; ++i) {
         unsigned char header[8];
@@ -62,22 +56,16 @@ std::optional<WavSound> readWav(const std::string& path, std::string& error) {
             }
             std::vector<unsigned char> fmt(size);
             if (!in.read(reinterpret_cast<char*>(fmt.data()), size)) break;
-            format = le16(&fmt[0]);
-            channels = le16(&fmt[2]);
-            rate = le32(&fmt[4]);
-            blockAlign = le16(&fmt[12]);
-            bits = le16(&fmt[14]);
+            layout.format = le16(&fmt[0]);
+            layout.channels = le16(&fmt[2]);
+            layout.rate = le32(&fmt[4]);
+            layout.blockAlign = le16(&fmt[12]);
+            layout.bits = le16(&fmt[14]);
             // Extensible: the real format is the first two bytes of the sub-format.
-            if (format == 0xFFFE && size >= 26) format = le16(&fmt[24]);
-            const bool integer = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
-            const bool floating = format == 3 && bits == 32;
-            if (!integer && !floating) {
-                error = path + ": not 8, 16, 24 or 32-bit PCM";
-                return std::nullopt;
-            }
-            if (channels < 1 || channels > 2 || rate < 1000 || rate > 192000 || blockAlign != channels * (bits / 8)) {
-                error = path + ": unsupported layout (" + std::to_string(channels) + " channels at " +
-                        std::to_string(rate) + " Hz)";
+            if (layout.format == 0xFFFE && size >= 26) layout.format = le16(&fmt[24]);
+            if ((layout.format != 1 && layout.format != 3 && layout.format != 0xFFFE) || layout.channels == 0 ||
+                layout.rate == 0 || layout.blockAlign == 0) {
+                error = path + ": not an uncompressed PCM file";
                 return std::nullopt;
             }
             haveFormat = true;
@@ -92,34 +80,68 @@ std::optional<WavSound> readWav(const std::string& path, std::string& error) {
             in.seekg(0, std::ios::end);
             const std::streamoff available = in.tellg() - here;
             in.seekg(here);
-            uint64_t bytes = std::min<uint64_t>(size, available > 0 ? uint64_t(available) : 0);
-            if (bytes > kMaxDataBytes) {
-                error = path + ": longer than ten minutes";
-                return std::nullopt;
-            }
-            bytes -= bytes % blockAlign;
-            std::vector<unsigned char> raw(bytes);
-            if (bytes && !in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(bytes))) {
-                error = path + ": cannot read the sound data";
-                return std::nullopt;
-            }
-            WavSound sound;
-            sound.rate = static_cast<int>(rate);
-            sound.channels = channels;
-            const size_t width = bits / 8;
-            sound.samples.resize(bytes / width);
-            for (size_t k = 0; k < sound.samples.size(); ++k) sound.samples[k] = sampleAt(&raw[k * width], format, bits);
-            return sound;
+            layout.dataBytes = std::min<uint64_t>(size, available > 0 ? uint64_t(available) : 0);
+            layout.dataBytes -= layout.dataBytes % layout.blockAlign;
+            return layout;
         } else {
             if (size > kMaxHeaderChunk) {
                 error = path + ": oversized chunk before the sound data";
                 return std::nullopt;
             }
-            in.seekg(size + (size & 1), std::ios::cur);
+            in.seekg(size + (size & 1), std::ios::cur);  // chunks are padded to even sizes
         }
     }
     error = path + ": no sound data";
     return std::nullopt;
+}
+
+std::optional<WavSound> readWav(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + path;
+        return std::nullopt;
+    }
+    const std::optional<WavLayout> layout = readWavLayout(in, path, error);
+    if (!layout) return std::nullopt;
+    const uint16_t format = layout->format, bits = layout->bits, channels = layout->channels;
+    const bool integer = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+    const bool floating = format == 3 && bits == 32;
+    if (!integer && !floating) {
+        error = path + ": not 8, 16, 24 or 32-bit PCM";
+        return std::nullopt;
+    }
+    if (channels > 2 || layout->rate < 1000 || layout->rate > 192000 || layout->blockAlign != channels * (bits / 8)) {
+        error = path + ": unsupported layout (" + std::to_string(channels) + " channels at " +
+                std::to_string(layout->rate) + " Hz)";
+        return std::nullopt;
+    }
+    if (layout->dataBytes > kMaxDataBytes) {
+        error = path + ": longer than ten minutes";
+        return std::nullopt;
+    }
+    std::vector<unsigned char> raw(layout->dataBytes);
+    if (!raw.empty() && !in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size()))) {
+        error = path + ": cannot read the sound data";
+        return std::nullopt;
+    }
+    WavSound sound;
+    sound.rate = static_cast<int>(layout->rate);
+    sound.channels = channels;
+    const size_t width = bits / 8;
+    sound.samples.resize(raw.size() / width);
+    for (size_t k = 0; k < sound.samples.size(); ++k) sound.samples[k] = sampleAt(&raw[k * width], format, bits);
+    return sound;
+}
+
+std::optional<double> wavLength(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + path;
+        return std::nullopt;
+    }
+    const std::optional<WavLayout> layout = readWavLayout(in, path, error);
+    if (!layout) return std::nullopt;
+    return double(layout->dataBytes) / (double(layout->rate) * layout->blockAlign);
 }
 
 }  // namespace th
