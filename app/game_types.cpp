@@ -2,6 +2,7 @@
 
 #include "ads/ads_types.h"
 #include "audio/audio_types.h"
+#include "cameras/cameras_types.h"
 #include "frontend/frontend_types.h"
 #include "garage/garage_types.h"
 #include "levelplay/levelplay_types.h"
@@ -22,6 +23,7 @@ void registerAllTypes() {
     registerAdsTypes();
     registerAudioTypes();
     registerWorldTypes();
+    registerCamerasTypes();
 }
 
 }  // namespace th

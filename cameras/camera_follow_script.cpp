@@ -1,0 +1,55 @@
+#include "cameras/camera_follow_script.h"
+
+#include "cameras/follow_step.h"
+#include "platform/core/log.h"
+#include "platform/core/reflection.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+#include "platform/vehicle/vehicle_camera.h"
+
+namespace th {
+
+namespace {
+
+// The target of the first truck camera rig in the scene that has one.
+SceneObject* drivenVehicle(const Runtime& runtime) {
+    SceneObject* found = nullptr;
+    runtime.forEachObject([&found](SceneObject& o) {
+        if (found) return;
+        if (auto* rig = o.getComponent<VehicleCamera>()) found = rig->target.get();
+    });
+    return found;
+}
+
+}  // namespace
+
+void CameraFollowScript::onStart() {
+    if (!findBikeTarget) return;
+    bikeObject = drivenVehicle(runtime());
+    if (bikeObject) {
+        target = bikeObject;
+    } else {
+        logInfo("CameraFollowScript on " + object().name() + ": no driven vehicle to follow; keeping the scene's target");
+    }
+}
+
+void CameraFollowScript::onLateFrame() {
+    SceneObject* t = target.get();
+    if (!t) return;  // a lost target leaves the camera where it stands
+    followStep(object(), *t, {distance, height, rotationDamping, heightDamping, changeAngle}, runtime().clock().deltaTime());
+}
+
+void CameraFollowScript::registerType() {
+    using C = CameraFollowScript;
+    registerComponent<C>("CameraFollowScript")
+        .field("target", &C::target)
+        .field("distance", &C::distance)
+        .field("height", &C::height)
+        .field("rotationDamping", &C::rotationDamping)
+        .field("heightDamping", &C::heightDamping)
+        .field("changeAngle", &C::changeAngle)
+        .field("findBikeTarget", &C::findBikeTarget)
+        .field("bikeObject", &C::bikeObject);
+}
+
+}  // namespace th

@@ -1,0 +1,15 @@
+#include "cameras/cameras_types.h"
+
+#include "cameras/camera_follow_script.h"
+#include "cameras/camera_index_change.h"
+#include "cameras/smooth_follow_camera.h"
+
+namespace th {
+
+void registerCamerasTypes() {
+    CameraFollowScript::registerType();
+    SmoothFollowCamera::registerType();
+    CameraIndexChange::registerType();
+}
+
+}  // namespace th
