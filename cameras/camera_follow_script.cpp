@@ -23,17 +23,22 @@ SceneObject* drivenVehicle(const Runtime& runtime) {
 
 }  // namespace
 
-void CameraFollowScript::onStart() {
-    if (!findBikeTarget) return;
+// The rig may be given its truck after this camera started (the gameplay scene picks the truck as it
+// starts), so a camera that found none looks again each frame until it does.
+bool CameraFollowScript::lookForBike() {
     bikeObject = drivenVehicle(runtime());
-    if (bikeObject) {
-        target = bikeObject;
-    } else {
-        logInfo("CameraFollowScript on " + object().name() + ": no driven vehicle to follow; keeping the scene's target");
-    }
+    if (!bikeObject) return false;
+    target = bikeObject;
+    return true;
+}
+
+void CameraFollowScript::onStart() {
+    if (findBikeTarget && !lookForBike())
+        logInfo("CameraFollowScript on " + object().name() + ": no driven vehicle yet; following the scene's target");
 }
 
 void CameraFollowScript::onLateFrame() {
+    if (findBikeTarget && !bikeObject) lookForBike();
     SceneObject* t = target.get();
     if (!t) return;  // a lost target leaves the camera where it stands
     followStep(object(), *t, {distance, height, rotationDamping, heightDamping, changeAngle}, runtime().clock().deltaTime());

@@ -21,7 +21,7 @@ public:
     // Public
     float changeAngle = 0;
     // When set, the camera follows the vehicle the scene's truck camera rig follows (the truck being
-    // driven), found as the camera starts.
+    // driven), found as the camera starts or, failing that, as soon as the rig has one.
     bool findBikeTarget = false;
 
     void onStart() override;
@@ -29,6 +29,8 @@ public:
 
 private:
     Ref<SceneObject> bikeObject;
+
+    bool lookForBike();
 };
 
 }  // namespace th

@@ -146,7 +146,7 @@ TEST_F(ChaseFixture, FindBikeTargetFollowsTheTruckTheRigFollows) {
     live.runtime.frame(0.1);
     EXPECT_EQ(c.target.get(), &truck);
 
-    // No rig with a target: the scene's target stays.
+    // A rig without a truck yet: the scene's target stays until the rig gets one.
     SceneObject& lone = live.object("Lone");
     rig.getComponent<VehicleCamera>()->target = nullptr;
     auto& d = lone.addComponent<CameraFollowScript>();
@@ -154,6 +154,9 @@ TEST_F(ChaseFixture, FindBikeTargetFollowsTheTruckTheRigFollows) {
     d.findBikeTarget = true;
     live.runtime.frame(0.1);
     EXPECT_EQ(d.target.get(), &decoy);
+    rig.getComponent<VehicleCamera>()->target = &truck;
+    live.runtime.frame(0.1);
+    EXPECT_EQ(d.target.get(), &truck);
 }
 
 struct SwitcherFixture : ::testing::Test {

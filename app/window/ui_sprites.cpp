@@ -293,8 +293,16 @@ void SpritePainter::roundIcon(const SpriteRequest& r, Color c) {
     if (r.name == "icon_pause") bars(centre, {radius * 0.1f, radius * 0.36f}, radius * 0.2f, c);
     else if (r.name == "icon_settings") glyph(U'\u2699', U'*', centre, s * 1.1f, c);
     else if (r.name == "icon_reset") glyph(U'\u21BB', U'R', centre, s * 1.1f, c);
+    else if (r.name == "icon_camera") cameraGlyph(centre, radius, c);
     else if (r.name == "icon_left") glyph(U'\u25C0', U'<', {centre.x - radius * 0.06f, centre.y}, s, c);
     else if (r.name == "icon_right") glyph(U'\u25B6', U'>', {centre.x + radius * 0.06f, centre.y}, s, c);
+}
+
+// A camera body with its lens: the button that changes the view.
+void SpritePainter::cameraGlyph(Vec2 centre, float radius, Color c) {
+    box(centre, {radius * 0.46f, radius * 0.3f}, radius * 0.08f, c, 0, 1, 0);
+    disc(centre, radius * 0.2f, Color{0.05f, 0.05f, 0.06f, c.a});
+    ring(centre, radius * 0.13f, std::max(1.5f, radius * 0.05f), c);
 }
 
 void SpritePainter::pedal(const SpriteRequest& r, Color c, bool accelerate) {
@@ -383,7 +391,7 @@ void SpritePainter::paint(const SpriteRequest& r) {
     else if (n == "toggle") toggle(r);
     else if (n == "splash_background" || n == "loading_background") background(r);
     else if (n == "level_marker") marker(r);
-    else if (n == "icon_pause" || n == "icon_settings" || n == "icon_reset" || n == "icon_left" || n == "icon_right") roundIcon(r, r.color);
+    else if (n == "icon_pause" || n == "icon_settings" || n == "icon_reset" || n == "icon_camera" || n == "icon_left" || n == "icon_right") roundIcon(r, r.color);
     else if (n == "icon_accelerate" || n == "icon_brake") pedal(r, r.color, n == "icon_accelerate");
     else if (n == "steering_wheel") wheel(r, r.color);
     else {

@@ -50,6 +50,7 @@ private:
     void background(const SpriteRequest& r);
     void marker(const SpriteRequest& r);
     void roundIcon(const SpriteRequest& r, Color c);
+    void cameraGlyph(Vec2 centre, float radius, Color c);
     void pedal(const SpriteRequest& r, Color c, bool accelerate);
     void wheel(const SpriteRequest& r, Color c);
 
