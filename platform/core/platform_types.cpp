@@ -3,6 +3,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/input/key_event.h"
+#include "platform/physics/character_body.h"
 #include "platform/physics/collider.h"
 #include "platform/navigation/nav_mesh_surface.h"
 #include "platform/navigation/navigation_agent.h"
@@ -79,6 +80,7 @@ void registerPlatformTypes() {
     BoxShape::registerType();
     SphereShape::registerType();
     CapsuleShape::registerType();
+    CharacterBody::registerType();
     MeshShape::registerType();
     Terrain::registerType();
     RiverSounds::registerType();
