@@ -40,8 +40,9 @@ protected:
         if constexpr (std::is_same_v<Ad, RewardedAd>)
             ad.onUserEarnedReward.attach(this, [this](const AdReward&) { heard.push_back("reward"); });
     }
-    std::shared_ptr<InterstitialAd> showInterstitial() {
-        auto ad = ads.createInterstitial("unit-interstitial");
+    // Loaded (half a second of latency) and shown, its events heard.
+    template <class Ad>
+    std::shared_ptr<Ad> loadAndShow(std::shared_ptr<Ad> ad) {
         listen(*ad);
         ad->loadAd({});
         frames(31);
@@ -49,15 +50,8 @@ protected:
         frames(1);
         return ad;
     }
-    std::shared_ptr<RewardedAd> showRewarded() {
-        auto ad = ads.createRewarded("unit-rewarded");
-        listen(*ad);
-        ad->loadAd({});
-        frames(31);
-        ad->show();
-        frames(1);
-        return ad;
-    }
+    std::shared_ptr<InterstitialAd> showInterstitial() { return loadAndShow(ads.createInterstitial("unit-interstitial")); }
+    std::shared_ptr<RewardedAd> showRewarded() { return loadAndShow(ads.createRewarded("unit-rewarded")); }
     // Press and let go, as the window hands the mouse over; true when the overlay took both.
     bool click(Vec2 at) {
         const bool press = overlay.takesPointer(PointerEventType::Press, at);

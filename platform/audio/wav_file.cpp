@@ -95,13 +95,23 @@ std::optional<WavLayout> readWavLayout(std::istream& in, const std::string& path
     return std::nullopt;
 }
 
-std::optional<WavSound> readWav(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
+namespace {
+
+// Opens the file and reads its header; the stream is left at the sound data.
+std::optional<WavLayout> openWav(const std::string& path, std::ifstream& in, std::string& error) {
+    in.open(path, std::ios::binary);
     if (!in) {
         error = "cannot open " + path;
         return std::nullopt;
     }
-    const std::optional<WavLayout> layout = readWavLayout(in, path, error);
+    return readWavLayout(in, path, error);
+}
+
+}  // namespace
+
+std::optional<WavSound> readWav(const std::string& path, std::string& error) {
+    std::ifstream in;
+    const std::optional<WavLayout> layout = openWav(path, in, error);
     if (!layout) return std::nullopt;
     const uint16_t format = layout->format, bits = layout->bits, channels = layout->channels;
     const bool integer = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
@@ -134,12 +144,8 @@ std::optional<WavSound> readWav(const std::string& path, std::string& error) {
 }
 
 std::optional<double> wavLength(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return std::nullopt;
-    }
-    const std::optional<WavLayout> layout = readWavLayout(in, path, error);
+    std::ifstream in;
+    const std::optional<WavLayout> layout = openWav(path, in, error);
     if (!layout) return std::nullopt;
     return double(layout->dataBytes) / (double(layout->rate) * layout->blockAlign);
 }

@@ -49,15 +49,15 @@ std::vector<UiControlPlace> focusable(Runtime& runtime) {
 
 }  // namespace
 
+// One hit test at the focused control's centre: drawn every frame, the focus must not walk every control.
 Component* UiFocus::reachableFocus(Runtime& runtime, ScreenRect* rect) const {
     Component* focused = focused_.get();
-    if (!focused) return nullptr;
-    for (const UiControlPlace& p : focusable(runtime))
-        if (p.control == focused) {
-            if (rect) *rect = p.rect;
-            return focused;
-        }
-    return nullptr;
+    if (!focused || !focused->object().activeInHierarchy()) return nullptr;
+    const ScreenRect at = screenRectOf(focused->object(), runtime.screenSize());
+    const UiHit hit = uiHitAt(runtime, at.centre());
+    if (hit.control != focused || !hit.interactable) return nullptr;
+    if (rect) *rect = at;
+    return focused;
 }
 
 Component* UiFocus::shown(Runtime& runtime) const { return visible_ ? reachableFocus(runtime) : nullptr; }
