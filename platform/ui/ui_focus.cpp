@@ -22,8 +22,9 @@ bool readsBefore(const UiControlPlace& a, const UiControlPlace& b) {
     return ca.x < cb.x;
 }
 
-// How far `to` lies in `move`'s direction from `from`, weighing sideways distance double; negative
-// when it does not lie that way at all.
+// How far `to` lies in `move`'s direction from `from`, weighing sideways distance four times, so the
+// next button of the same row wins over a nearer one a row below; negative when it does not lie that
+// way at all.
 float directedDistance(Vec2 from, Vec2 to, FocusMove move) {
     const Vec2 d = to - from;
     float along = 0, across = 0;
@@ -35,7 +36,7 @@ float directedDistance(Vec2 from, Vec2 to, FocusMove move) {
         default: return -1;
     }
     if (along <= 1) return -1;
-    return along + 2 * std::fabs(across);
+    return along + 4 * std::fabs(across);
 }
 
 // Only what a focus can act on: the on-screen driving controls are held, not pressed.
