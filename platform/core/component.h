@@ -3,7 +3,8 @@
 // onCreate and onEnable when the object first becomes active (on load or later activation), onStart once
 // before the first frame, then onPhysicsStep and trigger callbacks in each fixed step, onFrame, onLateFrame,
 // then onPointerEvent for each press, drag or release of the frame; onDisable when deactivated or
-// disabled, onDestroy when destroyed.
+// disabled, onDestroy when destroyed. An Animator with limbs calls onAnimatorIk on the components of its
+// own object during its inverse-kinematics pass, late in the frame, so they can set its IK goals.
 //
 // Each component type declares `static void registerType();` and defines it in its own .cpp, beside the
 // class: it registers the type's fields and operations (and the records and enumerations only it uses)
@@ -66,6 +67,7 @@ public:
     virtual void onFrame() {}
     virtual void onLateFrame() {}
     virtual void onPointerEvent(const PointerEvent& /*event*/) {}
+    virtual void onAnimatorIk(int /*layer*/) {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
 

@@ -25,7 +25,9 @@
 #include "platform/ui/input_mode_mark.h"
 #include "platform/ui/touch_control_panel.h"
 #include "platform/ui/ui_toggle.h"
+#include "platform/vehicle/cab_pedal.h"
 #include "platform/vehicle/screen_drop_effect.h"
+#include "platform/vehicle/steering_wheel.h"
 #include "platform/vehicle/truck_sounds.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -70,6 +72,8 @@ void registerPlatformTypes() {
     // Vehicle package and the screen drop effect
     VehicleWheel::registerType();
     VehicleController::registerType();
+    SteeringWheel::registerType();
+    CabPedal::registerType();
     TruckSounds::registerType();
     VehicleCamera::registerType();
     VehicleSettings::registerType();

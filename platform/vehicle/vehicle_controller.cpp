@@ -507,6 +507,7 @@ void VehicleController::registerType() {
         .property<float>("throttleInput", &VehicleController::throttleInput, &VehicleController::setThrottleInput)
         .property<float>("brakeInput", &VehicleController::brakeInput, &VehicleController::setBrakeInput)
         .property<float>("steerInput", &VehicleController::steerInput, &VehicleController::setSteerInput)
+        .property<float>("steerAngle", &VehicleController::steerAngle)
         .property<bool>("handbrakeInput", &VehicleController::handbrakeInput, &VehicleController::setHandbrakeInput)
         .field("maxSpeed", &VehicleController::maxSpeed).above(0)
         .field("engineSound", &VehicleController::engineSound)

@@ -96,6 +96,8 @@ public:
     // Degrees the steered wheels turn to at full lock at `kmh`: the lock narrows with speed, and never
     // asks for more than corneringLimit of cornering.
     float steerLock(float kmh) const;
+    // Degrees the steered wheels point to now, positive to the right (the cab's steering wheel follows it).
+    float steerAngle() const { return steerAngle_; }
     // The mud tyres and snow chains fitted now.
     Tyres tyres() const;
 

@@ -9,6 +9,7 @@
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
 #include "platform/visual/animator_state_listener.h"
+#include "platform/visual/two_bone_ik.h"
 
 namespace th {
 
@@ -17,6 +18,22 @@ namespace {
 constexpr double kEndEpsilon = 1e-5;
 // Listeners that keep asking for new states from their callbacks cannot hang a frame.
 constexpr int kMaxSwitchesAtOnce = 16;
+
+constexpr const char* kGoalNames[kIkGoalCount] = {"LeftHand", "RightHand", "LeftFoot", "RightFoot"};
+
+// Elbows bend out to their side and down; knees bend forward.
+Vec3 usualBend(AvatarIKGoal goal) {
+    switch (goal) {
+        case AvatarIKGoal::LeftHand: return {-0.5f, -1, 0};
+        case AvatarIKGoal::RightHand: return {0.5f, -1, 0};
+        default: return {0, 0, 1};
+    }
+}
+
+size_t goalIndex(AvatarIKGoal goal) {
+    const auto i = static_cast<size_t>(goal);
+    return i < kIkGoalCount ? i : 0;  // a number from outside the enumeration reads as the first goal
+}
 }  // namespace
 
 void Animator::SetBool(const std::string& name, bool value) { parameters_[name] = value; }
@@ -123,6 +140,10 @@ void Animator::onStart() {
             if (!curveTarget(curve, owner, why)) report("state " + s.name + " has a curve it cannot play: " + why);
         }
     }
+    for (auto& limb : limbs)
+        if (!limb.upper || !limb.lower || !limb.end)
+            report(std::string("the limb for ") + kGoalNames[goalIndex(limb.goal)] + " lacks a bone; it keeps its pose");
+    keepRestPose();
     for (auto& t : transitions) {
         if (!findState(t.to)) report("transition to unknown state " + t.to);
         if (t.parameter.empty()) report("transition to " + t.to + " names no parameter");
@@ -202,6 +223,75 @@ void Animator::onFrame() {
     runPending();
 }
 
+const IkGoalState& Animator::goal_(AvatarIKGoal goal) const { return goals_[goalIndex(goal)]; }
+IkGoalState& Animator::goal_(AvatarIKGoal goal) { return goals_[goalIndex(goal)]; }
+
+void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
+    goal_(goal).positionWeight = std::isfinite(weight) ? clamp01(weight) : 0.0f;
+}
+void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
+    goal_(goal).rotationWeight = std::isfinite(weight) ? clamp01(weight) : 0.0f;
+}
+void Animator::SetIKPosition(AvatarIKGoal goal, Vec3 position) { goal_(goal).position = position; }
+void Animator::SetIKRotation(AvatarIKGoal goal, Quat rotation) { goal_(goal).rotation = rotation.normalizedQ(); }
+
+void Animator::keepRestPose() {
+    rest_.clear();
+    for (const AnimatorLimb& limb : limbs) {
+        LimbRest r;
+        if (SceneObject* o = limb.upper.get()) r.upper = o->localRotation();
+        if (SceneObject* o = limb.lower.get()) r.lower = o->localRotation();
+        if (SceneObject* o = limb.end.get()) r.end = o->localRotation();
+        rest_.push_back(r);
+    }
+}
+
+void Animator::restoreRestPose() {
+    if (rest_.size() != limbs.size()) keepRestPose();  // limbs named anew since the start
+    for (size_t i = 0; i < limbs.size(); ++i) {
+        if (SceneObject* o = limbs[i].upper.get()) o->setLocalRotation(rest_[i].upper);
+        if (SceneObject* o = limbs[i].lower.get()) o->setLocalRotation(rest_[i].lower);
+        if (SceneObject* o = limbs[i].end.get()) o->setLocalRotation(rest_[i].end);
+    }
+}
+
+void Animator::callIkComponents() {
+    ObjectId id = object().id();
+    std::vector<Component*> present;  // a callback may add components; they are called from the next pass
+    for (auto& c : object().components()) present.push_back(c.get());
+    for (Component* c : present) {
+        if (!ObjectSlots::alive(id)) return;
+        if (c->isActiveAndEnabled()) runGuarded(*c, "onAnimatorIk", [&] { c->onAnimatorIk(0); });
+    }
+}
+
+void Animator::reachLimb(const AnimatorLimb& limb) {
+    const IkGoalState& goal = goal_(limb.goal);
+    if (!(goal.positionWeight > 0) && !(goal.rotationWeight > 0)) return;
+    SceneObject* upper = limb.upper.get();
+    SceneObject* lower = limb.lower.get();
+    SceneObject* end = limb.end.get();
+    if (!upper || !lower || !end) return;  // reported once when the animator starts
+    if (goal.positionWeight > 0) {
+        const TwoBoneChain now{upper->position(), lower->position(), end->position()};
+        const Vec3 target = lerp(now.end, goal.position, goal.positionWeight);
+        const Vec3 hint = object().rotation() * (limb.bendHint == Vec3{} ? usualBend(limb.goal) : limb.bendHint);
+        const TwoBoneChain want = solveTwoBone(now, target, hint);
+        upper->setRotation(fromToRotation(now.mid - now.root, want.mid - now.root) * upper->rotation());
+        const Vec3 mid = lower->position(), tip = end->position();
+        lower->setRotation(fromToRotation(tip - mid, want.end - mid) * lower->rotation());
+    }
+    if (goal.rotationWeight > 0) end->setRotation(nlerp(end->rotation(), goal.rotation, goal.rotationWeight));
+}
+
+void Animator::onLateFrame() {
+    restoreRestPose();
+    ObjectId id = object().id();
+    callIkComponents();
+    if (!ObjectSlots::alive(id) || !isActiveAndEnabled()) return;
+    for (const AnimatorLimb& limb : limbs) reachLimb(limb);
+}
+
 bool Animator::getNamed(std::string_view name, OpArg& out) const {
     if (!hasParameter(name)) return false;
     out = GetBool(std::string(name));
@@ -234,15 +324,44 @@ void Animator::registerType() {
         .field("to", &AnimatorTransition::to)
         .field("parameter", &AnimatorTransition::parameter)
         .field("value", &AnimatorTransition::value);
-    registerComponent<Animator>("Animator")
-        .field("states", &Animator::states)
+    registerEnum<AvatarIKGoal>("AvatarIKGoal", {{"LeftHand", 0}, {"RightHand", 1}, {"LeftFoot", 2}, {"RightFoot", 3}});
+    registerRecord<AnimatorLimb>("AnimatorLimb")
+        .field("goal", &AnimatorLimb::goal)
+        .field("upper", &AnimatorLimb::upper)
+        .field("lower", &AnimatorLimb::lower)
+        .field("end", &AnimatorLimb::end)
+        .field("bendHint", &AnimatorLimb::bendHint);
+    auto builder = registerComponent<Animator>("Animator");
+    builder.field("states", &Animator::states)
         .field("transitions", &Animator::transitions)
         .field("defaultState", &Animator::defaultState)
+        .field("limbs", &Animator::limbs)
         .property<std::string>("currentState", &Animator::currentState)
         .property<float>("stateTime", &Animator::stateTime)
         .op("SetBool", &Animator::SetBool)
         .op("Play", &Animator::Play)
+        .op("SetIKPositionWeight", &Animator::SetIKPositionWeight)
+        .op("SetIKRotationWeight", &Animator::SetIKRotationWeight)
         .namedValues(&Animator::getNamed, &Animator::setNamed);
+    // Each goal read and set by name: LeftFootPositionWeight, LeftFootRotationWeight, LeftFootPosition
+    // and LeftFootRotation (Euler degrees), and so on for the other goals.
+    for (int i = 0; i < kIkGoalCount; ++i) {
+        const auto g = static_cast<AvatarIKGoal>(i);
+        const std::string name = kGoalNames[i];
+        builder
+            .property<float>(
+                name + "PositionWeight", [g](const Animator& a) { return a.GetIKPositionWeight(g); },
+                [g](Animator& a, float w) { a.SetIKPositionWeight(g, w); })
+            .property<float>(
+                name + "RotationWeight", [g](const Animator& a) { return a.GetIKRotationWeight(g); },
+                [g](Animator& a, float w) { a.SetIKRotationWeight(g, w); })
+            .property<Vec3>(
+                name + "Position", [g](const Animator& a) { return a.GetIKPosition(g); },
+                [g](Animator& a, Vec3 p) { a.SetIKPosition(g, p); })
+            .property<Vec3>(
+                name + "Rotation", [g](const Animator& a) { return a.GetIKRotation(g).eulerAngles(); },
+                [g](Animator& a, Vec3 e) { a.SetIKRotation(g, Quat::euler(e)); });
+    }
 }
 
 }  // namespace th

@@ -4,6 +4,11 @@
 // Transitions are taken when a bool parameter has a given value. A state may drive float fields of
 // components on its own object along straight curves (a marker's fill, a sign's brightness); any other
 // drawn pose is left to the renderer, which reads the current state and the time in it.
+//
+// A figure's limbs can also be named to the animator; late in each frame its inverse-kinematics pass
+// reaches them toward four goals (two hands, two feet) that components on its object set from
+// onAnimatorIk.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -11,7 +16,9 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/math.h"
 #include "platform/core/op_arg.h"
+#include "platform/core/ref.h"
 
 namespace th {
 
@@ -44,6 +51,30 @@ struct AnimatorTransition {
     bool value = true;
 };
 
+enum class AvatarIKGoal : int32_t { LeftHand, RightHand, LeftFoot, RightFoot };
+constexpr int kIkGoalCount = 4;
+
+// A limb of the figure for one goal: the bone at the shoulder or hip, the one at the elbow or knee, and
+// the hand or foot. Each is an object whose origin sits at its joint; the limb's pose at start is its rest.
+struct AnimatorLimb {
+    AvatarIKGoal goal = AvatarIKGoal::LeftHand;
+    Ref<SceneObject> upper;
+    Ref<SceneObject> lower;
+    Ref<SceneObject> end;
+    // Where the elbow or knee goes, in the animator's object's axes; zero: out and down for the hands,
+    // forward for the feet.
+    Vec3 bendHint{};
+};
+
+// One goal as components set it: how far the limb reaches toward the target position and how far the
+// hand or foot turns to the target rotation (both 0..1), and the target itself, in the world.
+struct IkGoalState {
+    float positionWeight = 0;
+    float rotationWeight = 0;
+    Vec3 position{};
+    Quat rotation{};
+};
+
 class Animator : public Component {
 public:
     static void registerType();
@@ -51,6 +82,7 @@ public:
     std::vector<AnimatorState> states;
     std::vector<AnimatorTransition> transitions;  // the first that applies wins
     std::string defaultState;  // empty: the first state
+    std::vector<AnimatorLimb> limbs;
 
     // Bool parameters. A name used by a transition reads as false until it is set.
     void SetBool(const std::string& name, bool value);
@@ -65,14 +97,38 @@ public:
     float stateTime() const { return static_cast<float>(stateTime_); }
     const AnimatorState* findState(std::string_view name) const;
 
+    // Inverse-kinematics goals; weights are kept within 0..1.
+    void SetIKPositionWeight(AvatarIKGoal goal, float weight);
+    void SetIKRotationWeight(AvatarIKGoal goal, float weight);
+    void SetIKPosition(AvatarIKGoal goal, Vec3 position);
+    void SetIKRotation(AvatarIKGoal goal, Quat rotation);
+    float GetIKPositionWeight(AvatarIKGoal goal) const { return goal_(goal).positionWeight; }
+    float GetIKRotationWeight(AvatarIKGoal goal) const { return goal_(goal).rotationWeight; }
+    Vec3 GetIKPosition(AvatarIKGoal goal) const { return goal_(goal).position; }
+    Quat GetIKRotation(AvatarIKGoal goal) const { return goal_(goal).rotation; }
+
     bool getNamed(std::string_view name, OpArg& out) const;
     bool setNamed(std::string_view name, const OpArg& in);
 
     void onStart() override;
     void onEnable() override;
     void onFrame() override;
+    // The inverse-kinematics pass. Late in the frame: by then the physics steps have moved the vehicle
+    // the figure sits in, every onFrame has placed the targets (a steering wheel turned with the
+    // steering), and this frame's state update is done, so the pose is final when the frame is drawn.
+    void onLateFrame() override;
 
 private:
+    struct LimbRest {
+        Quat upper, lower, end;  // local rotations
+    };
+    const IkGoalState& goal_(AvatarIKGoal goal) const;
+    IkGoalState& goal_(AvatarIKGoal goal);
+    void keepRestPose();
+    void restoreRestPose();
+    void callIkComponents();
+    void reachLimb(const AnimatorLimb& limb);
+
     void enter(const std::string& state);
     void notify(const AnimatorState& state, bool entering);
     const AnimatorTransition* transitionToTake() const;
@@ -88,6 +144,8 @@ private:
     std::string pending_;
     bool hasPending_ = false;
     bool switching_ = false;  // inside enter(): a Play from a listener waits until the switch is done
+    std::array<IkGoalState, kIkGoalCount> goals_{};
+    std::vector<LimbRest> rest_;  // one for each limb, taken when the animator starts
 };
 
 }  // namespace th
