@@ -1,27 +1,13 @@
 #include "cameras/camera_follow_script.h"
 
+#include "cameras/driven_vehicle.h"
 #include "cameras/follow_step.h"
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
-#include "platform/vehicle/vehicle_camera.h"
 
 namespace th {
-
-namespace {
-
-// The target of the first truck camera rig in the scene that has one.
-SceneObject* drivenVehicle(const Runtime& runtime) {
-    SceneObject* found = nullptr;
-    runtime.forEachObject([&found](SceneObject& o) {
-        if (found) return;
-        if (auto* rig = o.getComponent<VehicleCamera>()) found = rig->target.get();
-    });
-    return found;
-}
-
-}  // namespace
 
 // The rig may be given its truck after this camera started (the gameplay scene picks the truck as it
 // starts), so a camera that found none looks again each frame until it does.

@@ -1,5 +1,6 @@
 #include "cameras/cameras_types.h"
 
+#include "cameras/cab_mount.h"
 #include "cameras/camera_follow_script.h"
 #include "cameras/camera_index_change.h"
 #include "cameras/ik_control.h"
@@ -12,6 +13,7 @@ void registerCamerasTypes() {
     SmoothFollowCamera::registerType();
     CameraIndexChange::registerType();
     IKControl::registerType();
+    CabMount::registerType();
 }
 
 }  // namespace th
