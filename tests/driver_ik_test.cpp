@@ -1,6 +1,6 @@
 // The driver's inverse kinematics: the two-bone reach (reached, straight when out of reach, lengths kept,
-// bent the hint's way), the animator's pass over a small arm (weights, rest pose, rotation, a disabled
-// animator), and IKControl's goal setting.
+// bent the hint's way), the animator's pass over a small arm (weights, rest pose, a pose another animation
+// set, rotation, a disabled animator), and IKControl's goal setting.
 #include <gtest/gtest.h>
 
 #include "cameras/ik_control.h"
@@ -109,6 +109,24 @@ TEST_F(ArmFixture, ReachesBlendsByWeightAndGoesBackToRest) {
     live.frames(1);
     expectNear(hand.position(), restHand, 1e-5f, "weight 0: the rest pose");
     expectNear(elbow.position(), figure.position() + Vec3{-0.2f, 1.1f, 0}, 1e-5f, "rest elbow");
+}
+
+TEST_F(ArmFixture, PoseSetByAnotherAnimationIsKeptAndReachedFrom) {
+    animator.SetIKPosition(AvatarIKGoal::LeftHand, wheel);
+    animator.SetIKPositionWeight(AvatarIKGoal::LeftHand, 1);
+    live.frames(1);
+    // A walk's arm swing poses the shoulder between passes: that pose stands while the goal is let go.
+    const Quat swung = Quat::angleAxis(-30, {1, 0, 0});
+    shoulder.setLocalRotation(swung);
+    animator.SetIKPositionWeight(AvatarIKGoal::LeftHand, 0);
+    live.frames(1);
+    EXPECT_EQ(shoulder.localRotation(), swung.normalizedQ());
+    animator.SetIKPositionWeight(AvatarIKGoal::LeftHand, 1);
+    live.frames(1);
+    expectNear(hand.position(), wheel, 1e-3f, "reached from the swung pose");
+    animator.SetIKPositionWeight(AvatarIKGoal::LeftHand, 0);
+    live.frames(1);
+    EXPECT_EQ(shoulder.localRotation(), swung.normalizedQ()) << "back to the swung pose, not the one at start";
 }
 
 TEST_F(ArmFixture, WeightsAreClampedAndTheHandTurnsToTheTarget) {

@@ -235,24 +235,39 @@ void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
 void Animator::SetIKPosition(AvatarIKGoal goal, Vec3 position) { goal_(goal).position = position; }
 void Animator::SetIKRotation(AvatarIKGoal goal, Quat rotation) { goal_(goal).rotation = rotation.normalizedQ(); }
 
+Animator::LimbPose Animator::poseOf(const AnimatorLimb& limb) const {
+    LimbPose pose;
+    if (SceneObject* o = limb.upper.get()) pose.upper = o->localRotation();
+    if (SceneObject* o = limb.lower.get()) pose.lower = o->localRotation();
+    if (SceneObject* o = limb.end.get()) pose.end = o->localRotation();
+    return pose;
+}
+
 void Animator::keepRestPose() {
     rest_.clear();
-    for (const AnimatorLimb& limb : limbs) {
-        LimbRest r;
-        if (SceneObject* o = limb.upper.get()) r.upper = o->localRotation();
-        if (SceneObject* o = limb.lower.get()) r.lower = o->localRotation();
-        if (SceneObject* o = limb.end.get()) r.end = o->localRotation();
-        rest_.push_back(r);
-    }
+    for (const AnimatorLimb& limb : limbs) rest_.push_back(poseOf(limb));
+    reached_ = rest_;
 }
 
 void Animator::restoreRestPose() {
     if (rest_.size() != limbs.size()) keepRestPose();  // limbs named anew since the start
+    auto restore = [](const Ref<SceneObject>& bone, Quat reached, Quat& rest) {
+        SceneObject* o = bone.get();
+        if (!o) return;
+        if (o->localRotation() == reached)
+            o->setLocalRotation(rest);
+        else
+            rest = o->localRotation();  // posed by something else since the last pass
+    };
     for (size_t i = 0; i < limbs.size(); ++i) {
-        if (SceneObject* o = limbs[i].upper.get()) o->setLocalRotation(rest_[i].upper);
-        if (SceneObject* o = limbs[i].lower.get()) o->setLocalRotation(rest_[i].lower);
-        if (SceneObject* o = limbs[i].end.get()) o->setLocalRotation(rest_[i].end);
+        restore(limbs[i].upper, reached_[i].upper, rest_[i].upper);
+        restore(limbs[i].lower, reached_[i].lower, rest_[i].lower);
+        restore(limbs[i].end, reached_[i].end, rest_[i].end);
     }
+}
+
+void Animator::keepReachedPose() {
+    for (size_t i = 0; i < limbs.size() && i < reached_.size(); ++i) reached_[i] = poseOf(limbs[i]);
 }
 
 void Animator::callIkComponents() {
@@ -289,7 +304,9 @@ void Animator::onLateFrame() {
     ObjectId id = object().id();
     callIkComponents();
     if (!ObjectSlots::alive(id) || !isActiveAndEnabled()) return;
+    if (rest_.size() != limbs.size()) keepRestPose();  // a component named new limbs in its callback
     for (const AnimatorLimb& limb : limbs) reachLimb(limb);
+    keepReachedPose();
 }
 
 bool Animator::getNamed(std::string_view name, OpArg& out) const {

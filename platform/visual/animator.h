@@ -119,13 +119,16 @@ public:
     void onLateFrame() override;
 
 private:
-    struct LimbRest {
-        Quat upper, lower, end;  // local rotations
+    // A limb's bones' local rotations: three for the shoulder or hip, the elbow or knee, the hand or foot.
+    struct LimbPose {
+        Quat upper, lower, end;
     };
     const IkGoalState& goal_(AvatarIKGoal goal) const;
     IkGoalState& goal_(AvatarIKGoal goal);
+    LimbPose poseOf(const AnimatorLimb& limb) const;
     void keepRestPose();
     void restoreRestPose();
+    void keepReachedPose();
     void callIkComponents();
     void reachLimb(const AnimatorLimb& limb);
 
@@ -145,7 +148,11 @@ private:
     bool hasPending_ = false;
     bool switching_ = false;  // inside enter(): a Play from a listener waits until the switch is done
     std::array<IkGoalState, kIkGoalCount> goals_{};
-    std::vector<LimbRest> rest_;  // one for each limb, taken when the animator starts
+    // One for each limb: the pose the last pass started from (at first the pose at start), and the pose it
+    // left. A bone still where the pass left it goes back to its rest; one that something else has posed
+    // since (a walk's stride) keeps that pose, which the next reach starts from.
+    std::vector<LimbPose> rest_;
+    std::vector<LimbPose> reached_;
 };
 
 }  // namespace th
