@@ -2,6 +2,7 @@
 
 #include "cameras/camera_follow_script.h"
 #include "cameras/camera_index_change.h"
+#include "cameras/controller.h"
 #include "cameras/smooth_follow_camera.h"
 
 namespace th {
@@ -10,6 +11,7 @@ void registerCamerasTypes() {
     CameraFollowScript::registerType();
     SmoothFollowCamera::registerType();
     CameraIndexChange::registerType();
+    Controller::registerType();
 }
 
 }  // namespace th

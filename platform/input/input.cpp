@@ -1,6 +1,7 @@
 #include "platform/input/input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace th {
 
@@ -8,6 +9,39 @@ float Input::axis(std::string_view name) const {
     if (name == "Mouse X") return pointerMoved_.x * kPointerSensitivity;
     if (name == "Mouse Y") return pointerMoved_.y * kPointerSensitivity;
     return 0.0f;
+}
+
+float Input::axisRaw(std::string_view name) const {
+    axesRead_ = true;
+    float keys = 0;
+    if (auto it = axisKeys_.find(name); it != axisKeys_.end()) {
+        auto anyHeld = [this](const std::vector<std::string>& list) {
+            for (const std::string& k : list)
+                if (held(k)) return true;
+            return false;
+        };
+        keys = (anyHeld(it->second.positive) ? 1.0f : 0.0f) - (anyHeld(it->second.negative) ? 1.0f : 0.0f);
+    }
+    float pad = 0;
+    if (auto it = padAxes_.find(name); it != padAxes_.end() && std::isfinite(it->second))
+        pad = std::clamp(it->second, -1.0f, 1.0f);
+    return std::fabs(pad) > std::fabs(keys) ? pad : keys;
+}
+
+bool Input::button(std::string_view name) const {
+    axesRead_ = true;
+    if (padButtons_.count(name)) return true;
+    if (auto it = buttonKeys_.find(name); it != buttonKeys_.end())
+        for (const std::string& k : it->second)
+            if (held(k)) return true;
+    return false;
+}
+
+void Input::setPadButton(const std::string& name, bool isHeld) {
+    if (isHeld)
+        padButtons_.insert(name);
+    else
+        padButtons_.erase(name);
 }
 
 uint64_t Input::pressCount(std::string_view key) const {
@@ -87,6 +121,8 @@ void Input::endFrame() {
     pointerMoved_ = {};
     std::erase_if(touches_, [](const Touch& t) { return t.ended; });
     for (Touch& t : touches_) t.deltaPosition = {};
+    axesReadLastFrame_ = axesRead_;
+    axesRead_ = false;
 }
 
 }  // namespace th
