@@ -19,6 +19,7 @@
 #include "platform/ui/ui_button.h"
 #include "platform/visual/camera.h"
 #include "platform/visual/mesh_renderer.h"
+#include "platform/visual/stride_swing.h"
 #include "tests/test_support.h"
 
 namespace th {
@@ -200,6 +201,31 @@ TEST_F(OnFoot, AnyLeanOfThePadsStickWalksAtFullSpeed) {
     frames(1);
     EXPECT_NEAR(walker->moveDirection.x, 6, 1e-4f);  // raw direction: any lean walks at full speed
     EXPECT_TRUE(runtime.input().axesInUse());
+}
+
+// The walking figure's limbs: at rest standing, swinging against each other while walking, back to rest
+// once it stops.
+TEST_F(OnFoot, TheFiguresLegsSwingWhileItWalksAndRestWhenItStands) {
+    SceneObject& legL = runtime.createObject("ThighL", me);
+    SceneObject& legR = runtime.createObject("ThighR", me);
+    auto& swing = me->addComponent<StrideSwing>();
+    swing.leftLeg = &legL;
+    swing.rightLeg = &legR;
+    frames(10);
+    auto pitch = [](const SceneObject& o) { return (o.localRotation() * Vec3{0, -1, 0}).z; };  // + forward
+    EXPECT_NEAR(pitch(legL), 0, 1e-4f);
+    hold({"D"});
+    float most = 0;
+    for (int i = 0; i < 60; ++i) {
+        frames(1);
+        EXPECT_NEAR(pitch(legL), -pitch(legR), 1e-4f);  // one forward as the other goes back
+        most = std::max(most, std::fabs(pitch(legL)));
+    }
+    EXPECT_GT(most, std::sin(25 * kDegToRad));
+    runtime.input().keyUp("D");
+    frames(90);
+    EXPECT_NEAR(pitch(legL), 0, 1e-4f);
+    EXPECT_NEAR(pitch(legR), 0, 1e-4f);
 }
 
 // Copies of objects: the subtree, its values, references inside it following the copy.
