@@ -11,37 +11,42 @@ float Input::axis(std::string_view name) const {
     return 0.0f;
 }
 
+float Input::analog(const std::map<std::string, float, std::less<>>& axes, std::string_view name) {
+    auto it = axes.find(name);
+    return it != axes.end() && std::isfinite(it->second) ? std::clamp(it->second, -1.0f, 1.0f) : 0.0f;
+}
+
 float Input::axisRaw(std::string_view name) const {
     axesRead_ = true;
-    float keys = 0;
+    float value = 0;
     if (auto it = axisKeys_.find(name); it != axisKeys_.end()) {
         auto anyHeld = [this](const std::vector<std::string>& list) {
             for (const std::string& k : list)
                 if (held(k)) return true;
             return false;
         };
-        keys = (anyHeld(it->second.positive) ? 1.0f : 0.0f) - (anyHeld(it->second.negative) ? 1.0f : 0.0f);
+        value = (anyHeld(it->second.positive) ? 1.0f : 0.0f) - (anyHeld(it->second.negative) ? 1.0f : 0.0f);
     }
-    float pad = 0;
-    if (auto it = padAxes_.find(name); it != padAxes_.end() && std::isfinite(it->second))
-        pad = std::clamp(it->second, -1.0f, 1.0f);
-    return std::fabs(pad) > std::fabs(keys) ? pad : keys;
+    // Whichever leans further wins.
+    for (float v : {analog(padAxes_, name), analog(touchAxes_, name)})
+        if (std::fabs(v) > std::fabs(value)) value = v;
+    return value;
 }
 
 bool Input::button(std::string_view name) const {
     axesRead_ = true;
-    if (padButtons_.count(name)) return true;
+    if (padButtons_.count(name) || touchButtons_.count(name)) return true;
     if (auto it = buttonKeys_.find(name); it != buttonKeys_.end())
         for (const std::string& k : it->second)
             if (held(k)) return true;
     return false;
 }
 
-void Input::setPadButton(const std::string& name, bool isHeld) {
+void Input::setHeld(std::set<std::string, std::less<>>& set, const std::string& name, bool isHeld) {
     if (isHeld)
-        padButtons_.insert(name);
+        set.insert(name);
     else
-        padButtons_.erase(name);
+        set.erase(name);
 }
 
 uint64_t Input::pressCount(std::string_view key) const {

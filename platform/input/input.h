@@ -75,9 +75,12 @@ public:
     };
     void bindAxis(const std::string& name, AxisKeys keys) { axisKeys_[name] = std::move(keys); }
     void bindButton(const std::string& name, std::vector<std::string> keys) { buttonKeys_[name] = std::move(keys); }
-    // A pad's part behind a named axis (-1 .. 1) or button, set by whoever reads the pad.
+    // A pad's part behind a named axis (-1 .. 1) or button, set by whoever reads the pad; an on-screen
+    // stick or button sets its own, beside it.
     void setPadAxis(const std::string& name, float value) { padAxes_[name] = value; }
-    void setPadButton(const std::string& name, bool held);
+    void setPadButton(const std::string& name, bool held) { setHeld(padButtons_, name, held); }
+    void setTouchAxis(const std::string& name, float value) { touchAxes_[name] = value; }
+    void setTouchButton(const std::string& name, bool held) { setHeld(touchButtons_, name, held); }
     // Something in the game read a named axis or button during the last frame: the arrows and the stick
     // then walk a character rather than the UI's focus.
     bool axesInUse() const { return axesReadLastFrame_ || axesRead_; }
@@ -136,8 +139,10 @@ private:
     std::map<std::string, AxisKeys, std::less<>> axisKeys_{
         {"Horizontal", {{"A", "Left"}, {"D", "Right"}}}, {"Vertical", {{"S", "Down"}, {"W", "Up"}}}};
     std::map<std::string, std::vector<std::string>, std::less<>> buttonKeys_{{"Jump", {"Space"}}};
-    std::map<std::string, float, std::less<>> padAxes_;
-    std::set<std::string, std::less<>> padButtons_;
+    static void setHeld(std::set<std::string, std::less<>>& set, const std::string& name, bool held);
+    static float analog(const std::map<std::string, float, std::less<>>& axes, std::string_view name);
+    std::map<std::string, float, std::less<>> padAxes_, touchAxes_;
+    std::set<std::string, std::less<>> padButtons_, touchButtons_;
     mutable bool axesRead_ = false;
     bool axesReadLastFrame_ = false;
 };
