@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/core/object_copy.h"
@@ -87,6 +88,7 @@ void Controller::showHealEffect() {
     SceneObject* templ = healFX.get();
     SceneObject* spot = object().find("FXPos");
     if (!templ || !spot) {
+        if (std::exchange(healFxMissingTold_, true)) return;  // once, not at every step on the step
         logError("Controller on " + object().name() + ": " + (templ ? "no child \"FXPos\"" : "no healFX template") +
                  "; no heal effect shown");
         return;

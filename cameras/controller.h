@@ -41,6 +41,8 @@ private:
     void walk(float dt);
     Vec3 slide() const;
     void showHealEffect();
+
+    bool healFxMissingTold_ = false;
 };
 
 }  // namespace th
