@@ -20,14 +20,20 @@ const ListEntry<ControlBindings> kActionKeys[] = {{"back", &ControlBindings::bac
                                                   {"pause", &ControlBindings::pause},
                                                   {"confirm", &ControlBindings::confirm},
                                                   {"camera", &ControlBindings::camera},
-                                                  {"focusNext", &ControlBindings::focusNext}};
+                                                  {"focusNext", &ControlBindings::focusNext},
+                                                  {"walkLeft", &ControlBindings::walkLeft},
+                                                  {"walkRight", &ControlBindings::walkRight},
+                                                  {"walkForward", &ControlBindings::walkForward},
+                                                  {"walkBack", &ControlBindings::walkBack},
+                                                  {"jump", &ControlBindings::jump}};
 const ListEntry<PadBindings> kPadButtons[] = {
     {"confirm", &PadBindings::confirm},     {"back", &PadBindings::back},           {"pause", &PadBindings::pause},
     {"reset", &PadBindings::reset},         {"camera", &PadBindings::camera},       {"handbrake", &PadBindings::handbrake},
     {"focusUp", &PadBindings::focusUp},     {"focusDown", &PadBindings::focusDown}, {"focusLeft", &PadBindings::focusLeft},
-    {"focusRight", &PadBindings::focusRight}};
+    {"focusRight", &PadBindings::focusRight}, {"jump", &PadBindings::jump}};
 const std::pair<const char*, std::string PadBindings::*> kPadAxes[] = {
-    {"gas", &PadBindings::gas}, {"brake", &PadBindings::brake}, {"steer", &PadBindings::steer}};
+    {"gas", &PadBindings::gas}, {"brake", &PadBindings::brake}, {"steer", &PadBindings::steer},
+    {"walkX", &PadBindings::walkX}, {"walkY", &PadBindings::walkY}};
 
 constexpr size_t kMaxNameLength = 32;
 

@@ -28,6 +28,10 @@ struct PadBindings {
     std::string gas = "righttrigger";
     std::string brake = "lefttrigger";
     std::string steer = "leftx";
+    // On foot: the left stick walks, A jumps.
+    KeyList jump{"a"};
+    std::string walkX = "leftx";
+    std::string walkY = "lefty";
 };
 
 struct ControlBindings {
@@ -38,6 +42,12 @@ struct ControlBindings {
     KeyList confirm{"Return", "Keypad Enter"};  // presses the focused button
     KeyList camera{"C"};
     KeyList focusNext{"Tab"};  // with Shift: the previous one
+    // On foot ("Horizontal", "Vertical" and "Jump").
+    KeyList walkLeft{"A", "Left"};
+    KeyList walkRight{"D", "Right"};
+    KeyList walkForward{"W", "Up"};
+    KeyList walkBack{"S", "Down"};
+    KeyList jump{"Space"};
     PadBindings pad;
 };
 

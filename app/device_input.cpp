@@ -42,11 +42,17 @@ void DeviceInput::setBindings(const ControlBindings& bindings) {
     DrivingSettings s = runtime_.driving().settings();
     s.keys = bindings.driving;
     runtime_.driving().setSettings(s);
+    Input& input = runtime_.input();
+    input.bindAxis("Horizontal", {bindings.walkLeft, bindings.walkRight});
+    input.bindAxis("Vertical", {bindings.walkBack, bindings.walkForward});
+    input.bindButton("Jump", bindings.jump);
 }
 
-// Not driving: the focus is up, the game is paused, or no on-screen driving control is shown.
+// Not driving: the focus is up, the game is paused, or neither an on-screen driving control is shown nor
+// a character on foot is reading the walking axes.
 bool DeviceInput::navigating() const {
-    return runtime_.uiFocus().visible() || runtime_.clock().timeScale() == 0 || !runtime_.driving().touchControlsShown();
+    return runtime_.uiFocus().visible() || runtime_.clock().timeScale() == 0 ||
+           (!runtime_.driving().touchControlsShown() && !runtime_.input().axesInUse());
 }
 
 void DeviceInput::drivingUsed() {
@@ -99,6 +105,9 @@ void DeviceInput::padDisconnected() {
     padName_.clear();
     gas_ = brake_ = steer_ = stickX_ = stickY_ = 0;
     applyPadAxes();
+    runtime_.input().setPadAxis("Horizontal", 0);
+    runtime_.input().setPadAxis("Vertical", 0);
+    runtime_.input().setPadButton("Jump", false);
     // Nothing stays held by a pad that is gone.
     for (const KeyList* keys : {&bindings_.pad.back, &bindings_.pad.camera, &bindings_.pad.handbrake})
         for (const std::string& b : *keys) padAction(b, false);
@@ -123,9 +132,11 @@ void DeviceInput::padAction(const std::string& button, bool down) {
         holdKey(k.handbrake.front(), down);
         if (down) drivingUsed();
     }
+    if (listed(p.jump, button)) runtime_.input().setPadButton("Jump", down);
     if (!down) return;
     UiFocus& focus = runtime_.uiFocus();
-    if (listed(p.confirm, button)) focus.confirm(runtime_);
+    // A's first press on foot jumps rather than showing the focus.
+    if (listed(p.confirm, button) && (focus.visible() || !runtime_.input().axesInUse())) focus.confirm(runtime_);
     if (listed(p.pause, button) && !pressShortcut(ButtonShortcut::Pause)) pressShortcut(ButtonShortcut::Back);
     // A reset is one press of the reset key: the truck counts presses.
     if (listed(p.reset, button) && !k.reset.empty()) {
@@ -148,6 +159,9 @@ void DeviceInput::padAxis(const std::string& axis, float value) {
     if (axis == p.steer) steer_ = withDeadZone(std::clamp(value, -1.0f, 1.0f), kStickDeadZone);
     if (axis == "leftx") stickX_ = value;
     if (axis == "lefty") stickY_ = value;
+    // The pad's y axis points down; walking forward is up.
+    if (axis == p.walkX) runtime_.input().setPadAxis("Horizontal", withDeadZone(std::clamp(value, -1.0f, 1.0f), kStickDeadZone));
+    if (axis == p.walkY) runtime_.input().setPadAxis("Vertical", -withDeadZone(std::clamp(value, -1.0f, 1.0f), kStickDeadZone));
     if (gas_ > 0 || brake_ > 0 || steer_ != 0) drivingUsed();
     applyPadAxes();
     stickNavigation(stickX_, stickY_);

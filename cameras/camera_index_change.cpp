@@ -46,12 +46,21 @@ void CameraIndexChange::changeCamera() {
     logEnabled();
 }
 
+void CameraIndexChange::showCamera(int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= cameras.size() || index == currentCameraIndex) return;
+    setCameraActive(currentCameraIndex, false);
+    currentCameraIndex = index;
+    setCameraActive(index, true);
+    logEnabled();
+}
+
 void CameraIndexChange::registerType() {
     using C = CameraIndexChange;
     registerComponent<C>("CameraIndexChange")
         .field("cameras", &C::cameras)
         .field("currentCameraIndex", &C::currentCameraIndex)
-        .op("changeCamera", &C::changeCamera);
+        .op("changeCamera", &C::changeCamera)
+        .op("showCamera", &C::showCamera);
 }
 
 }  // namespace th

@@ -19,6 +19,9 @@ public:
 
     // The button's switch: the same as a press of C.
     void changeCamera();
+    // Straight to the camera at `index` (the others put away), as when the game takes the view back for
+    // a cinematic; an index outside the list changes nothing.
+    void showCamera(int32_t index);
     int32_t activeIndex() const { return currentCameraIndex; }
 
     void onStart() override;

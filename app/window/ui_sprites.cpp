@@ -284,7 +284,8 @@ void SpritePainter::roundIcon(const SpriteRequest& r, Color c) {
     const Vec2 centre = r.rect.centre();
     const bool pressed = r.look == ButtonLook::Pressed;
     Color face{0.05f, 0.05f, 0.06f, 0.55f * c.a};
-    if (pressed) face = withAlpha(kAccent, 0.85f * c.a);
+    // A held stick shows by its knob, not by lighting up its whole base.
+    if (pressed && r.name != "stick_base") face = withAlpha(kAccent, 0.85f * c.a);
     else if (r.look == ButtonLook::Hover) face.a = 0.7f * c.a;
     if (r.look == ButtonLook::Disabled) c.a *= 0.4f;
     disc(centre, radius, face);
@@ -296,6 +297,26 @@ void SpritePainter::roundIcon(const SpriteRequest& r, Color c) {
     else if (r.name == "icon_camera") cameraGlyph(centre, radius, c);
     else if (r.name == "icon_left") glyph(U'\u25C0', U'<', {centre.x - radius * 0.06f, centre.y}, s, c);
     else if (r.name == "icon_right") glyph(U'\u25B6', U'>', {centre.x + radius * 0.06f, centre.y}, s, c);
+    else if (r.name == "icon_jump") glyph(U'\u25B2', U'^', {centre.x, centre.y + radius * 0.04f}, s, c);
+    else if (r.name == "stick_base") stickArrows(centre, radius, c);
+}
+
+// The walking stick's base: four small arrows round its rim, the directions it walks.
+void SpritePainter::stickArrows(Vec2 centre, float radius, Color c) {
+    const float s = radius * 0.3f;
+    const float out = radius * 0.72f;
+    const Color faint = withAlpha(c, 0.6f * c.a);
+    glyph(U'\u25B2', U'^', {centre.x, centre.y + out}, s, faint);
+    glyph(U'\u25BC', U'v', {centre.x, centre.y - out}, s, faint);
+    glyph(U'\u25C0', U'<', {centre.x - out, centre.y}, s, faint);
+    glyph(U'\u25B6', U'>', {centre.x + out, centre.y}, s, faint);
+}
+
+// The walking stick's knob: a solid disc with a soft rim.
+void SpritePainter::knob(const SpriteRequest& r) {
+    const float radius = std::min(r.rect.max.x - r.rect.min.x, r.rect.max.y - r.rect.min.y) * 0.5f;
+    disc(r.rect.centre(), radius, withAlpha(r.color, 0.9f * r.color.a));
+    ring(r.rect.centre(), radius, std::max(2.0f, radius * 0.1f), Color{1, 1, 1, 0.8f * r.color.a});
 }
 
 // A camera body with its lens: the button that changes the view.
@@ -391,7 +412,8 @@ void SpritePainter::paint(const SpriteRequest& r) {
     else if (n == "toggle") toggle(r);
     else if (n == "splash_background" || n == "loading_background") background(r);
     else if (n == "level_marker") marker(r);
-    else if (n == "icon_pause" || n == "icon_settings" || n == "icon_reset" || n == "icon_camera" || n == "icon_left" || n == "icon_right") roundIcon(r, r.color);
+    else if (n == "icon_pause" || n == "icon_settings" || n == "icon_reset" || n == "icon_camera" || n == "icon_left" || n == "icon_right" || n == "icon_jump" || n == "stick_base") roundIcon(r, r.color);
+    else if (n == "stick_knob") knob(r);
     else if (n == "icon_accelerate" || n == "icon_brake") pedal(r, r.color, n == "icon_accelerate");
     else if (n == "steering_wheel") wheel(r, r.color);
     else {

@@ -51,6 +51,8 @@ private:
     void marker(const SpriteRequest& r);
     void roundIcon(const SpriteRequest& r, Color c);
     void cameraGlyph(Vec2 centre, float radius, Color c);
+    void stickArrows(Vec2 centre, float radius, Color c);
+    void knob(const SpriteRequest& r);
     void pedal(const SpriteRequest& r, Color c, bool accelerate);
     void wheel(const SpriteRequest& r, Color c);
 

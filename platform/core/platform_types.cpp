@@ -40,6 +40,7 @@
 #include "platform/visual/particle_emitter.h"
 #include "platform/visual/sky_material.h"
 #include "platform/visual/sprite_renderer.h"
+#include "platform/visual/stride_swing.h"
 
 namespace th {
 
@@ -85,6 +86,7 @@ void registerPlatformTypes() {
     SphereShape::registerType();
     CapsuleShape::registerType();
     CharacterBody::registerType();
+    StrideSwing::registerType();
     MeshShape::registerType();
     Terrain::registerType();
     RiverSounds::registerType();

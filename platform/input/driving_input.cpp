@@ -66,6 +66,8 @@ DrivingControls DrivingInput::liveControls(const Input& keys, float dt) {
                 if (!t->pressed()) t->wheelAngle = wheelReturn(t->wheelAngle, dt, settings_);
                 analogSteer += wheelSteer(t->wheelAngle, settings_);
                 break;
+            case TouchControlRole::WalkStick:
+            case TouchControlRole::Jump: break;  // on foot: they never join the truck's controls
         }
     }
     if (mode == MobileInputMode::Tilt) analogSteer += tiltSteer(tiltDegrees_, settings_);

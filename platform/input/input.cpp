@@ -1,6 +1,7 @@
 #include "platform/input/input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace th {
 
@@ -8,6 +9,44 @@ float Input::axis(std::string_view name) const {
     if (name == "Mouse X") return pointerMoved_.x * kPointerSensitivity;
     if (name == "Mouse Y") return pointerMoved_.y * kPointerSensitivity;
     return 0.0f;
+}
+
+float Input::analog(const std::map<std::string, float, std::less<>>& axes, std::string_view name) {
+    auto it = axes.find(name);
+    return it != axes.end() && std::isfinite(it->second) ? std::clamp(it->second, -1.0f, 1.0f) : 0.0f;
+}
+
+float Input::axisRaw(std::string_view name) const {
+    axesRead_ = true;
+    float value = 0;
+    if (auto it = axisKeys_.find(name); it != axisKeys_.end()) {
+        auto anyHeld = [this](const std::vector<std::string>& list) {
+            for (const std::string& k : list)
+                if (held(k)) return true;
+            return false;
+        };
+        value = (anyHeld(it->second.positive) ? 1.0f : 0.0f) - (anyHeld(it->second.negative) ? 1.0f : 0.0f);
+    }
+    // Whichever leans further wins.
+    for (float v : {analog(padAxes_, name), analog(touchAxes_, name)})
+        if (std::fabs(v) > std::fabs(value)) value = v;
+    return value;
+}
+
+bool Input::button(std::string_view name) const {
+    axesRead_ = true;
+    if (padButtons_.count(name) || touchButtons_.count(name)) return true;
+    if (auto it = buttonKeys_.find(name); it != buttonKeys_.end())
+        for (const std::string& k : it->second)
+            if (held(k)) return true;
+    return false;
+}
+
+void Input::setHeld(std::set<std::string, std::less<>>& set, const std::string& name, bool isHeld) {
+    if (isHeld)
+        set.insert(name);
+    else
+        set.erase(name);
 }
 
 uint64_t Input::pressCount(std::string_view key) const {
@@ -87,6 +126,8 @@ void Input::endFrame() {
     pointerMoved_ = {};
     std::erase_if(touches_, [](const Touch& t) { return t.ended; });
     for (Touch& t : touches_) t.deltaPosition = {};
+    axesReadLastFrame_ = axesRead_;
+    axesRead_ = false;
 }
 
 }  // namespace th

@@ -64,6 +64,27 @@ public:
     }
     std::vector<std::string> heldKeys() const { return {held_.begin(), held_.end()}; }
 
+    // ----- axes and buttons by name, as a character on foot reads them -----
+    // "Horizontal" (A/D, Left/Right) and "Vertical" (S/W, Down/Up) read -1, 0 or 1 from the keys held,
+    // both directions held cancel out, and a pad's stick gives its own value: whichever leans further
+    // wins. "Jump" is Space or the pad's A. Another name reads 0 / not held.
+    float axisRaw(std::string_view name) const;
+    bool button(std::string_view name) const;
+    struct AxisKeys {
+        std::vector<std::string> negative, positive;
+    };
+    void bindAxis(const std::string& name, AxisKeys keys) { axisKeys_[name] = std::move(keys); }
+    void bindButton(const std::string& name, std::vector<std::string> keys) { buttonKeys_[name] = std::move(keys); }
+    // A pad's part behind a named axis (-1 .. 1) or button, set by whoever reads the pad; an on-screen
+    // stick or button sets its own, beside it.
+    void setPadAxis(const std::string& name, float value) { padAxes_[name] = value; }
+    void setPadButton(const std::string& name, bool held) { setHeld(padButtons_, name, held); }
+    void setTouchAxis(const std::string& name, float value) { touchAxes_[name] = value; }
+    void setTouchButton(const std::string& name, bool held) { setHeld(touchButtons_, name, held); }
+    // Something in the game read a named axis or button during the last frame: the arrows and the stick
+    // then walk a character rather than the UI's focus.
+    bool axesInUse() const { return axesReadLastFrame_ || axesRead_; }
+
     // ----- the pointer -----
     Vec2 pointerPosition() const { return pointer_; }
     bool pointerHeld() const { return pointerHeld_; }
@@ -114,6 +135,16 @@ private:
     int32_t pressingFingerId_ = 0;
 
     std::vector<PointerEvent> events_;
+
+    std::map<std::string, AxisKeys, std::less<>> axisKeys_{
+        {"Horizontal", {{"A", "Left"}, {"D", "Right"}}}, {"Vertical", {{"S", "Down"}, {"W", "Up"}}}};
+    std::map<std::string, std::vector<std::string>, std::less<>> buttonKeys_{{"Jump", {"Space"}}};
+    static void setHeld(std::set<std::string, std::less<>>& set, const std::string& name, bool held);
+    static float analog(const std::map<std::string, float, std::less<>>& axes, std::string_view name);
+    std::map<std::string, float, std::less<>> padAxes_, touchAxes_;
+    std::set<std::string, std::less<>> padButtons_, touchButtons_;
+    mutable bool axesRead_ = false;
+    bool axesReadLastFrame_ = false;
 };
 
 }  // namespace th

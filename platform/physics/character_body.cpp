@@ -69,7 +69,7 @@ void CharacterBody::onEnable() {
     // Bullet's character stands on the x axis at three times Earth's gravity unless told otherwise.
     b->controller = std::make_unique<btKinematicCharacterController>(b->ghost.get(), b->shape.get(), stepOffset,
                                                                      btVector3(0, 1, 0));
-    b->controller->setGravity(btVector3(0, -PhysicsWorld::gravity, 0));
+    b->controller->setGravity(btVector3(0, -std::max(gravity, 0.0f), 0));
     // Taking its up axis, the controller turned the ghost from its own default axis (z) to y, laying the
     // capsule on its side: stand it up again.
     b->ghost->setWorldTransform(toBullet(object().position() + Vec3{0, b->footOffset, 0}, Quat{}));
@@ -108,6 +108,7 @@ void CharacterBody::step(float dt) {
         b.controller->warp(toBullet(object().position() + Vec3{0, b.footOffset, 0}));
     b.controller->setMaxSlope(std::clamp(slopeLimit, 0.0f, 89.0f) * kDegToRad);
     b.controller->setStepHeight(std::max(stepOffset, 0.0f));
+    b.controller->setGravity(btVector3(0, -std::max(gravity, 0.0f), 0));
     b.controller->setWalkDirection(toBullet(motion));  // a displacement per simulation step
     motion = {};
     b.controller->updateAction(b.world, dt);
@@ -150,6 +151,8 @@ void CharacterBody::registerType() {
         .field("height", &CharacterBody::height)
         .field("slopeLimit", &CharacterBody::slopeLimit)
         .field("stepOffset", &CharacterBody::stepOffset)
+        .field("gravity", &CharacterBody::gravity)
+        .atLeast(0)
         .field("motion", &CharacterBody::motion)
         .field("isGrounded", &CharacterBody::isGrounded)
         .op("Jump", &CharacterBody::Jump);

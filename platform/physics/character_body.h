@@ -1,7 +1,7 @@
 #pragma once
 // A walking body: an upright capsule moved by Bullet's kinematic character controller. It is not pushed
 // by the world; it slides along what it meets, climbs steps up to `stepOffset` and slopes up to
-// `slopeLimit`, and falls under the game's gravity (9.81 m/s² down the y axis) when nothing holds it.
+// `slopeLimit`, and falls under `gravity` (the game's 9.81 m/s² down the y axis) when nothing holds it.
 // The capsule stands on its object's origin: its foot is at the origin, its top `height` above.
 #include <functional>
 #include <memory>
@@ -32,6 +32,9 @@ public:
     float height = 1.8f;       // metres, foot to top, caps included
     float slopeLimit = 45.0f;  // degrees: steeper ground is not walked up
     float stepOffset = 0.35f;  // metres
+    // Metres per second squared down the y axis while it falls or jumps; a walking character that works
+    // out its own fall sets its own.
+    float gravity = 9.81f;
     Vec3 motion{};             // displacement still to be walked, taken by the next physics step
     bool isGrounded = false;   // standing on something after the last physics step
 

@@ -18,6 +18,8 @@ bool usedIn(TouchControlRole role, MobileInputMode mode) {
         case TouchControlRole::SteerLeft:
         case TouchControlRole::SteerRight: return mode == MobileInputMode::TouchButtons;
         case TouchControlRole::SteeringWheel: return mode == MobileInputMode::SteeringWheel;
+        case TouchControlRole::WalkStick:
+        case TouchControlRole::Jump: return true;  // walking has one layout in every mode
     }
     return true;
 }

@@ -27,6 +27,11 @@ void VehicleCamera::follow() {
     object().setRotation(lookRotation(position + Vec3{0, lookHeight, 0} - place));
 }
 
+void VehicleCamera::ChangeToCinematic() {
+    view = VehicleCameraView::Cinematic;
+    onCinematic.invoke();
+}
+
 void VehicleCamera::registerType() {
     registerEnum<VehicleCameraView>("VehicleCameraView", {{"Default", 0}, {"Cinematic", 1}, {"Chase", 2}});
     registerComponent<VehicleCamera>("VehicleCamera")
@@ -35,6 +40,7 @@ void VehicleCamera::registerType() {
         .field("distance", &VehicleCamera::distance)
         .field("height", &VehicleCamera::height)
         .field("lookHeight", &VehicleCamera::lookHeight)
+        .field("onCinematic", &VehicleCamera::onCinematic)
         .op("SetView", &VehicleCamera::SetView)
         .op("ChangeToCinematic", &VehicleCamera::ChangeToCinematic)
         .op("ChangeToChase", &VehicleCamera::ChangeToChase);

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/core/component.h"
+#include "platform/core/event.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 
@@ -25,9 +26,12 @@ public:
     float distance = 6.0f;  // metres
     float height = 2.5f;    // metres
     float lookHeight = 0;   // metres above the target the camera aims at: the road ahead shows above the truck
+    // Raised as the rig starts filming the truck from the side (the intro, a win): a scene whose player
+    // may be watching through another camera hands the screen back to the rig here.
+    Event onCinematic;
 
     void SetView(VehicleCameraView v) { view = v; }
-    void ChangeToCinematic() { view = VehicleCameraView::Cinematic; }
+    void ChangeToCinematic();
     void ChangeToChase() { view = VehicleCameraView::Chase; }
 
     // Where the camera stands for a target at `position` heading along `forward`.
