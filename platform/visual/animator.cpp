@@ -223,17 +223,17 @@ void Animator::onFrame() {
     runPending();
 }
 
-const IkGoalState& Animator::goal_(AvatarIKGoal goal) const { return goals_[goalIndex(goal)]; }
-IkGoalState& Animator::goal_(AvatarIKGoal goal) { return goals_[goalIndex(goal)]; }
+const IkGoalState& Animator::goalState(AvatarIKGoal goal) const { return goals_[goalIndex(goal)]; }
+IkGoalState& Animator::goalState(AvatarIKGoal goal) { return goals_[goalIndex(goal)]; }
 
 void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
-    goal_(goal).positionWeight = std::isfinite(weight) ? clamp01(weight) : 0.0f;
+    goalState(goal).positionWeight = std::isfinite(weight) ? clamp01(weight) : 0.0f;
 }
 void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
-    goal_(goal).rotationWeight = std::isfinite(weight) ? clamp01(weight) : 0.0f;
+    goalState(goal).rotationWeight = std::isfinite(weight) ? clamp01(weight) : 0.0f;
 }
-void Animator::SetIKPosition(AvatarIKGoal goal, Vec3 position) { goal_(goal).position = position; }
-void Animator::SetIKRotation(AvatarIKGoal goal, Quat rotation) { goal_(goal).rotation = rotation.normalizedQ(); }
+void Animator::SetIKPosition(AvatarIKGoal goal, Vec3 position) { goalState(goal).position = position; }
+void Animator::SetIKRotation(AvatarIKGoal goal, Quat rotation) { goalState(goal).rotation = rotation.normalizedQ(); }
 
 Animator::LimbPose Animator::poseOf(const AnimatorLimb& limb) const {
     LimbPose pose;
@@ -281,7 +281,7 @@ void Animator::callIkComponents() {
 }
 
 void Animator::reachLimb(const AnimatorLimb& limb) {
-    const IkGoalState& goal = goal_(limb.goal);
+    const IkGoalState& goal = goalState(limb.goal);
     if (!(goal.positionWeight > 0) && !(goal.rotationWeight > 0)) return;
     SceneObject* upper = limb.upper.get();
     SceneObject* lower = limb.lower.get();

@@ -102,10 +102,10 @@ public:
     void SetIKRotationWeight(AvatarIKGoal goal, float weight);
     void SetIKPosition(AvatarIKGoal goal, Vec3 position);
     void SetIKRotation(AvatarIKGoal goal, Quat rotation);
-    float GetIKPositionWeight(AvatarIKGoal goal) const { return goal_(goal).positionWeight; }
-    float GetIKRotationWeight(AvatarIKGoal goal) const { return goal_(goal).rotationWeight; }
-    Vec3 GetIKPosition(AvatarIKGoal goal) const { return goal_(goal).position; }
-    Quat GetIKRotation(AvatarIKGoal goal) const { return goal_(goal).rotation; }
+    float GetIKPositionWeight(AvatarIKGoal goal) const { return goalState(goal).positionWeight; }
+    float GetIKRotationWeight(AvatarIKGoal goal) const { return goalState(goal).rotationWeight; }
+    Vec3 GetIKPosition(AvatarIKGoal goal) const { return goalState(goal).position; }
+    Quat GetIKRotation(AvatarIKGoal goal) const { return goalState(goal).rotation; }
 
     bool getNamed(std::string_view name, OpArg& out) const;
     bool setNamed(std::string_view name, const OpArg& in);
@@ -123,8 +123,8 @@ private:
     struct LimbPose {
         Quat upper, lower, end;
     };
-    const IkGoalState& goal_(AvatarIKGoal goal) const;
-    IkGoalState& goal_(AvatarIKGoal goal);
+    const IkGoalState& goalState(AvatarIKGoal goal) const;
+    IkGoalState& goalState(AvatarIKGoal goal);
     LimbPose poseOf(const AnimatorLimb& limb) const;
     void keepRestPose();
     void restoreRestPose();
