@@ -275,10 +275,10 @@ TEST(ObjectCopy, CopiesTheSubtreeWithItsValuesAndReferencesFollowTheCopy) {
     EXPECT_TRUE(face.activeSelf());  // the template is untouched
     EXPECT_FALSE(outside.activeSelf());
     // The copy is a live object of its own.
-    const ObjectId faceCopyId = faceCopy.id();  // the object itself is freed with the copy
+    const ObjectId copied = faceCopy.id();
     runtime.destroy(copy);
     runtime.frame();
-    EXPECT_FALSE(ObjectSlots::alive(faceCopyId));
+    EXPECT_FALSE(ObjectSlots::alive(copied));
     EXPECT_TRUE(templ.live());
 }
 
