@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/core/reflection.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -131,6 +132,29 @@ TEST_F(Vehicle, CameraStandsWhereItsViewSaysAndLooksAtTheTarget) {
     expectNear(camera.object().position(), {17, 2, 5}, "aiming higher");
     expectNear(camera.object().forward(), normalized(Vec3{20, 4, 5} - Vec3{17, 2, 5}), "aiming higher");
     camera.lookHeight = 0;
+
+    // A wall between the truck and its place brings the camera in to just short of it; a trigger volume
+    // there is seen through.
+    camera.distance = 16;  // close on the tail: 8 m behind, at (12, 2, 5)
+    SceneObject& wall = live.runtime.createObject("Wall");
+    wall.setPosition({15, 2, 5});
+    auto& wallShape = wall.addComponent<BoxShape>();
+    wallShape.size = {0.2f, 6, 6};
+    wallShape.isTrigger = true;
+    live.frames(1);
+    expectNear(camera.object().position(), {12, 2, 5}, "a trigger in the way");
+    live.runtime.destroyImmediate(wall);
+    SceneObject& solid = live.runtime.createObject("Rock");
+    solid.setPosition({15, 2, 5});
+    solid.addComponent<BoxShape>().size = {0.2f, 6, 6};
+    live.frames(1);
+    EXPECT_NEAR(camera.object().position().x, 15.1f + 0.4f, 0.02f);
+    expectNear(camera.object().forward(), normalized(target.position() - camera.object().position()), "brought in");
+    live.runtime.destroyImmediate(solid);
+    live.frames(1);
+    expectNear(camera.object().position(), {12, 2, 5}, "the way clear again");
+    camera.distance = 6;
+    live.frames(1);
 
     // Without a target it stays where it is.
     live.runtime.destroy(target);

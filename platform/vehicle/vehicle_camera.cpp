@@ -1,6 +1,11 @@
 #include "platform/vehicle/vehicle_camera.h"
 
+#include <algorithm>
+
 #include "platform/core/reflection.h"
+#include "platform/core/scene.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/core/scene_object.h"
 
 namespace th {
@@ -18,13 +23,35 @@ Vec3 VehicleCamera::placeFor(Vec3 position, Vec3 forward) const {
     return position - heading * distance + up * height;
 }
 
+// A hillside, a rock face or a tree between the truck and the camera's place would fill the screen: the
+// camera comes in to just short of it. The first few metres from the truck are its own body and pass.
+Vec3 VehicleCamera::unblocked(Vec3 aim, Vec3 place) const {
+    Scene* scene = object().scene();
+    if (!scene || !scene->physics) return place;
+    const Vec3 out = place - aim;
+    const float reach = length(out);
+    constexpr float kOwnBody = 3.0f, kClearance = 0.4f;
+    if (reach <= kOwnBody + kClearance) return place;
+    const Vec3 dir = out * (1 / reach);
+    // Trigger volumes (goals, mud, the ravine's edge) are seen through.
+    float from = kOwnBody;
+    for (int tries = 0; tries < 4 && from < reach; ++tries) {
+        RaycastHit hit;
+        if (!scene->physics->raycast(aim + dir * from, dir, reach - from, hit)) return place;
+        if (!hit.collider || !hit.collider->isTrigger) return aim + dir * std::max(kOwnBody, from + hit.distance - kClearance);
+        from += hit.distance + 0.05f;
+    }
+    return place;
+}
+
 void VehicleCamera::follow() {
     SceneObject* t = target.get();
     if (!t) return;
     const Vec3 position = t->position();
-    const Vec3 place = placeFor(position, t->forward());
+    const Vec3 aim = position + Vec3{0, lookHeight, 0};
+    const Vec3 place = unblocked(aim, placeFor(position, t->forward()));
     object().setPosition(place);
-    object().setRotation(lookRotation(position + Vec3{0, lookHeight, 0} - place));
+    object().setRotation(lookRotation(aim - place));
 }
 
 void VehicleCamera::ChangeToCinematic() {

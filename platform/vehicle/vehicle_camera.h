@@ -40,6 +40,10 @@ public:
     void follow();
 
     void onLateFrame() override { follow(); }
+
+private:
+    // `place`, or nearer `aim` where something solid stands between them.
+    Vec3 unblocked(Vec3 aim, Vec3 place) const;
 };
 
 }  // namespace th
