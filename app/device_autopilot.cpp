@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/autopilot_driver.h"
+#include "app/device_input.h"
 #include "platform/core/runtime.h"
 
 namespace th {
@@ -10,10 +11,8 @@ namespace th {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-// The pad's dead zones (device_input.cpp), undone so the truck gets what the autopilot wants.
-constexpr float kStickDeadZone = 0.15f;
-constexpr float kTriggerDeadZone = 0.05f;
 
+// The pad's dead zone undone, so the truck gets what the autopilot wants.
 float throughDeadZone(float wanted, float deadZone) {
     if (std::fabs(wanted) < 1e-3f) return 0;
     return std::copysign(deadZone + std::fabs(wanted) * (1.0f - deadZone), wanted);

@@ -15,8 +15,6 @@ namespace {
 const std::string kBackKey = "Escape";
 const std::string kCameraKey = "C";
 
-constexpr float kStickDeadZone = 0.15f;
-constexpr float kTriggerDeadZone = 0.05f;
 // How far the stick must lean to move the focus, and to come back before it moves it again.
 constexpr float kStickStep = 0.6f;
 constexpr float kStickRest = 0.3f;
@@ -103,14 +101,19 @@ void DeviceInput::padDisconnected() {
     logInfo("game pad disconnected: " + padName_);
     padPresent_ = false;
     padName_.clear();
+    releasePadAxes();
+    // Nothing stays held by a pad that is gone.
+    for (const KeyList* keys : {&bindings_.pad.back, &bindings_.pad.camera, &bindings_.pad.handbrake})
+        for (const std::string& b : *keys) padAction(b, false);
+}
+
+// The truck's pedals and steering, the walking axes and the jump from the pad, all let go.
+void DeviceInput::releasePadAxes() {
     gas_ = brake_ = steer_ = stickX_ = stickY_ = 0;
     applyPadAxes();
     runtime_.input().setPadAxis("Horizontal", 0);
     runtime_.input().setPadAxis("Vertical", 0);
     runtime_.input().setPadButton("Jump", false);
-    // Nothing stays held by a pad that is gone.
-    for (const KeyList* keys : {&bindings_.pad.back, &bindings_.pad.camera, &bindings_.pad.handbrake})
-        for (const std::string& b : *keys) padAction(b, false);
 }
 
 void DeviceInput::holdKey(const std::string& key, bool down) {
@@ -204,8 +207,7 @@ void DeviceInput::focusLost() {
     runtime_.uiPointer().cancelAll();
     // Keys let go while the window was in the background never report it.
     for (const std::string& key : runtime_.input().heldKeys()) runtime_.input().keyUp(key);
-    gas_ = brake_ = steer_ = 0;
-    applyPadAxes();
+    releasePadAxes();
 }
 
 bool DeviceInput::pressShortcut(ButtonShortcut shortcut) {

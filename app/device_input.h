@@ -59,6 +59,7 @@ private:
     bool navigating() const;
     void drivingUsed();
     void applyPadAxes();
+    void releasePadAxes();
     void padAction(const std::string& button, bool down);
     void holdKey(const std::string& key, bool down);
     void back();
@@ -77,5 +78,8 @@ private:
 
 // A value with the stick's rest wobble cut away and the rest rescaled to full range.
 float withDeadZone(float value, float deadZone);
+// The pad's dead zones: the sticks' and the triggers'.
+constexpr float kStickDeadZone = 0.15f;
+constexpr float kTriggerDeadZone = 0.05f;
 
 }  // namespace th

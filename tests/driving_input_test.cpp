@@ -297,6 +297,22 @@ TEST(TouchControls, APressHoldsUntilReleaseAFingerHoldsWhileOnItAndADragTurnsThe
     input.touchUp(1);
     rig.live.frames(1);
     EXPECT_FALSE(rig.gas->pressed());
+    // A finger landing beside the pedal and sliding onto it holds it; wobbling off and back holds it again.
+    input.touchDown(3, {900, 300});
+    rig.live.frames(1);
+    EXPECT_FALSE(rig.gas->pressed());
+    input.touchMove(3, {900, 400});
+    rig.live.frames(1);
+    EXPECT_TRUE(rig.gas->pressed());
+    input.touchMove(3, {900, 300});
+    rig.live.frames(1);
+    EXPECT_FALSE(rig.gas->pressed());
+    input.touchMove(3, {900, 410});
+    rig.live.frames(1);
+    EXPECT_TRUE(rig.gas->pressed());
+    input.touchUp(3);
+    rig.live.frames(1);
+    EXPECT_FALSE(rig.gas->pressed());
 
     // The wheel's centre is (200, 300) in window pixels: grab it at its right edge and drag clockwise
     // a quarter turn down to its bottom, then past full lock.

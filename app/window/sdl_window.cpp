@@ -228,7 +228,8 @@ void SdlWindow::handleKey(const SDL_KeyboardEvent& key) {
 void SdlWindow::mouseAt(PointerEventType type, Vec2 windowPoint) {
     Input& input = runtime_->input();
     const Vec2 at = toScreenPixels(windowPoint.x, windowPoint.y);
-    if (adTakesPointer(type, at)) return;
+    // A press the game saw begin is the game's to its release, as a finger's is.
+    if ((type == PointerEventType::Press || !input.pointerHeld()) && adTakesPointer(type, at)) return;
     if (devices_) devices_->pointerUsed();
     switch (type) {
         case PointerEventType::Press: input.pointerDown(at); break;

@@ -99,9 +99,8 @@ void UiRenderer::visit(const SceneObject& object, const ScreenRect& parent, floa
     ButtonLook look = ButtonLook::None;
     if (button || toggle || control) {
         const bool interactable = (!button || button->interactable) && (!toggle || toggle->interactable);
-        const Component* self = button ? static_cast<const Component*>(button)
-                                : toggle ? static_cast<const Component*>(toggle)
-                                         : static_cast<const Component*>(control);
+        // The control presses go to, as the hit test picks it (an on-screen pedal before its button).
+        const Component* self = controlOf(object);
         if (!interactable) look = ButtonLook::Disabled;
         else if (pointer.presses->pressing(*self) || (control && control->pressed())) look = ButtonLook::Pressed;
         else if (pointer.hover == self) look = ButtonLook::Hover;

@@ -109,7 +109,12 @@ public:
     // Runs at the end of every frame, before the render hook, with the frame's real time: the sound
     // output follows the frame there.
     void setAudioHook(std::function<void(double)> hook) { audioHook_ = std::move(hook); }
-    void setSuspended(bool suspended) { suspended_ = suspended; }
+    // Suspending lets go of every press on the UI: the lifts that end them come while the game does not
+    // listen, so a finger on the gas would otherwise hold it after the ad.
+    void setSuspended(bool suspended) {
+        if (suspended && !suspended_) uiPointer_.cancelAll();
+        suspended_ = suspended;
+    }
     bool suspended() const { return suspended_; }
     // Scaled seconds waiting for the next physics step: a replayed drive starts from the recorded one.
     double physicsBacklog() const { return physicsAccumulator_; }

@@ -30,10 +30,6 @@ void DrivingInput::addTouchControl(TouchControl& control) {
 
 void DrivingInput::removeTouchControl(const TouchControl& control) { std::erase(touch_, &control); }
 
-bool DrivingInput::anyHeld(const Input& keys, const std::vector<std::string>& names) const {
-    return std::any_of(names.begin(), names.end(), [&](const std::string& k) { return keys.held(k); });
-}
-
 uint64_t DrivingInput::pressesOf(const Input& keys, const std::vector<std::string>& names) const {
     uint64_t n = 0;
     for (const std::string& k : names) n += keys.pressCount(k);
@@ -46,9 +42,9 @@ DrivingControls DrivingInput::liveControls(const Input& keys, float dt) {
     DrivingControls c;
     float throttle = 0, analogSteer = 0;
     int steerDirection = 0;
-    throttle += (anyHeld(keys, k.accelerate) ? 1.0f : 0.0f) - (anyHeld(keys, k.reverse) ? 1.0f : 0.0f);
-    steerDirection += (anyHeld(keys, k.steerRight) ? 1 : 0) - (anyHeld(keys, k.steerLeft) ? 1 : 0);
-    c.handbrake = anyHeld(keys, k.handbrake);
+    throttle += (keys.anyHeld(k.accelerate) ? 1.0f : 0.0f) - (keys.anyHeld(k.reverse) ? 1.0f : 0.0f);
+    steerDirection += (keys.anyHeld(k.steerRight) ? 1 : 0) - (keys.anyHeld(k.steerLeft) ? 1 : 0);
+    c.handbrake = keys.anyHeld(k.handbrake);
 
     for (TouchControl* t : touch_) {
         switch (t->role) {

@@ -86,7 +86,6 @@ public:
 
 private:
     DrivingControls liveControls(const Input& keys, float dt);
-    bool anyHeld(const Input& keys, const std::vector<std::string>& names) const;
     uint64_t pressesOf(const Input& keys, const std::vector<std::string>& names) const;
 
     DrivingSettings settings_;

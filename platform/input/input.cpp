@@ -16,17 +16,15 @@ float Input::analog(const std::map<std::string, float, std::less<>>& axes, std::
     return it != axes.end() && std::isfinite(it->second) ? std::clamp(it->second, -1.0f, 1.0f) : 0.0f;
 }
 
+bool Input::anyHeld(const std::vector<std::string>& keys) const {
+    return std::any_of(keys.begin(), keys.end(), [this](const std::string& k) { return held(k); });
+}
+
 float Input::axisRaw(std::string_view name) const {
     axesRead_ = true;
     float value = 0;
-    if (auto it = axisKeys_.find(name); it != axisKeys_.end()) {
-        auto anyHeld = [this](const std::vector<std::string>& list) {
-            for (const std::string& k : list)
-                if (held(k)) return true;
-            return false;
-        };
+    if (auto it = axisKeys_.find(name); it != axisKeys_.end())
         value = (anyHeld(it->second.positive) ? 1.0f : 0.0f) - (anyHeld(it->second.negative) ? 1.0f : 0.0f);
-    }
     // Whichever leans further wins.
     for (float v : {analog(padAxes_, name), analog(touchAxes_, name)})
         if (std::fabs(v) > std::fabs(value)) value = v;
@@ -36,10 +34,8 @@ float Input::axisRaw(std::string_view name) const {
 bool Input::button(std::string_view name) const {
     axesRead_ = true;
     if (padButtons_.count(name) || touchButtons_.count(name)) return true;
-    if (auto it = buttonKeys_.find(name); it != buttonKeys_.end())
-        for (const std::string& k : it->second)
-            if (held(k)) return true;
-    return false;
+    auto it = buttonKeys_.find(name);
+    return it != buttonKeys_.end() && anyHeld(it->second);
 }
 
 void Input::setHeld(std::set<std::string, std::less<>>& set, const std::string& name, bool isHeld) {

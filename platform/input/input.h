@@ -51,6 +51,8 @@ public:
     // Went down during this frame.
     bool pressed(std::string_view key) const { return pressed_.count(std::string(key)) > 0; }
     bool released(std::string_view key) const { return released_.count(std::string(key)) > 0; }
+    // Any of the keys held.
+    bool anyHeld(const std::vector<std::string>& keys) const;
     // Times the key went down since the game started: an edge no frame or step boundary can lose.
     uint64_t pressCount(std::string_view key) const;
     void keyDown(const std::string& key) {

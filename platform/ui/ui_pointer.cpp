@@ -63,7 +63,11 @@ void UiPointer::press(Runtime& runtime, const PointerEvent& event, Vec2 at) {
     // Pointing again puts the keyboard's focus away.
     runtime.uiFocus().hide();
     const UiHit hit = uiHitAt(runtime, at);
-    if (!hit.control || !hit.interactable) return;
+    if (!hit.control || !hit.interactable) {
+        // A finger beside the pedals is followed still: sliding onto one holds it.
+        if (event.fromFinger()) presses_.push_back({event.pointerId, true, Ref<Component>(), false});
+        return;
+    }
     presses_.push_back({event.pointerId, event.fromFinger(), Ref<Component>(hit.control), true});
     if (auto* slider = dynamic_cast<Slider*>(hit.control)) slideTo(runtime, *slider, at);
     if (auto* touch = dynamic_cast<TouchControl*>(hit.control)) touch->pointerOn(event.pointerId, at);
@@ -71,26 +75,26 @@ void UiPointer::press(Runtime& runtime, const PointerEvent& event, Vec2 at) {
 
 void UiPointer::drag(Runtime& runtime, Press& p, Vec2 at) {
     Component* control = p.control.get();
-    if (!control) return;
-    if (auto* slider = dynamic_cast<Slider*>(control)) {
-        slideTo(runtime, *slider, at);
-        return;
-    }
-    if (auto* touch = dynamic_cast<TouchControl*>(control)) {
-        if (!p.finger || !isHeldByFinger(control)) {
-            touch->pointerMoved(p.pointerId, at);
-            return;
-        }
-        // A finger holds the pedal it rests on: sliding onto another one moves the hold there.
+    // A finger holds the pedal it rests on: sliding onto another one, or back onto one, moves the hold there.
+    if (p.finger && (!control || isHeldByFinger(control))) {
         const UiHit hit = uiHitAt(runtime, at);
         if (hit.control == control) return;
-        touch->pointerOff(p.pointerId);
+        if (control) static_cast<TouchControl*>(control)->pointerOff(p.pointerId);
         if (isHeldByFinger(hit.control) && hit.interactable) {
             p.control = Ref<Component>(hit.control);
             static_cast<TouchControl*>(hit.control)->pointerOn(p.pointerId, at);
         } else {
             p.control = Ref<Component>();
         }
+        return;
+    }
+    if (!control) return;
+    if (auto* slider = dynamic_cast<Slider*>(control)) {
+        slideTo(runtime, *slider, at);
+        return;
+    }
+    if (auto* touch = dynamic_cast<TouchControl*>(control)) {
+        touch->pointerMoved(p.pointerId, at);
         return;
     }
     p.over = uiHitAt(runtime, at).control == control;
