@@ -228,6 +228,27 @@ TEST_F(MemoryMix, ASpatialSourceFadesWithItsDistanceFromTheCamera) {
     EXPECT_NEAR(previous, kToneLevel * 5 / 40, 0.01);
 }
 
+TEST_F(MemoryMix, ACutToAnotherCameraMovesTheListenerAtOnce) {
+    SceneObject& far = live.object("FarCamera");
+    far.addComponent<Camera>();
+    far.setPosition({0, 0, 400});
+    SceneObject& near = live.object("NearCamera");
+    near.addComponent<Camera>();
+    near.setPosition({200, 0, 0});
+    near.setActive(false);
+    AudioSource& engine = source("low_tone", "SFX");
+    engine.object().setPosition({200, 0, 0});
+    engine.spatial = true;
+    engine.minDistance = 5;
+    engine.Play();
+    live.frames(10);
+    EXPECT_LT(level(MixGroup::SFX), kToneLevel * 0.05f);  // heard from far away
+    far.setActive(false);
+    near.setActive(true);
+    live.frames(8);  // the last 0.1 s of the mix, well within the half second a search for a camera waits
+    EXPECT_NEAR(level(MixGroup::SFX), kToneLevel, 0.02);
+}
+
 TEST_F(MemoryMix, AClipWithoutSoundPlaysSilentOnItsTimingAndSaysSoOnce) {
     const uint64_t start = Log::get().nextSerial();
     writeFile(dir.file("broken.wav"), "not a sound at all");

@@ -222,13 +222,14 @@ void AudioOutput::update(double realSeconds) {
     if (memory_) render(realSeconds);
 }
 
-// The first active camera. Looked for again when objects came or went (a scene load, a survivor), or
-// every half second while there is none: a cut to another camera needs no scene change.
+// The first active camera. Looked for again at once when the one heard through is put away (a cut to
+// another camera needs no scene change), and while there is none when objects came or went (a scene load,
+// a survivor) or every half second.
 const SceneObject* AudioOutput::listenerObject() {
     if (!Runtime::exists()) return nullptr;
     SceneObject* cached = listener_.get();
     if (cached && cached->activeInHierarchy()) return cached;
-    if (listenerLookedAt_ == SceneObject::sceneMoves() && ++framesWithoutListener_ < 30) return nullptr;
+    if (!cached && listenerLookedAt_ == SceneObject::sceneMoves() && ++framesWithoutListener_ < 30) return nullptr;
     listenerLookedAt_ = SceneObject::sceneMoves();
     framesWithoutListener_ = 0;
     SceneObject* found = nullptr;
