@@ -165,13 +165,8 @@ bool runAds(ScriptDriver& driver, const Command& c) {
 
 bool runExpectAds(ScriptDriver& driver, const Command& c) {
     Value found = adsValue(*driver.ads(), c.name);
-    bool result = false;
-    if (found.kind == Value::Kind::Word) {
-        result = (found.text == c.value.value.text) == (c.op == CompareOp::Equal);
-    } else {
-        std::string problem;
-        if (!compareValues(found, c.op, c.value.value, result, problem)) return driver.error(c, problem);
-    }
+    if (found.kind != Value::Kind::Word) return checkFound(driver, c, found);
+    const bool result = (found.text == c.value.value.text) == (c.op == CompareOp::Equal);
     driver.check(c, result, expectedText(c.op, formatValue(c.value.value)), formatValue(found));
     return true;
 }

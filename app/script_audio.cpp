@@ -55,13 +55,7 @@ bool parseExpectAudio(const Tokens& t, Command& c, std::string& error) {
 
 bool runExpectAudio(ScriptDriver& d, const Command& c) {
     double value = 0;
-    if (!measured(d, c, value)) return false;
-    const Value found = Value::ofFloat(value);
-    bool result = false;
-    std::string problem;
-    if (!compareValues(found, c.op, c.value.value, result, problem)) return d.error(c, problem);
-    d.check(c, result, expectedText(c.op, formatValue(c.value.value)), formatValue(found));
-    return true;
+    return measured(d, c, value) && checkFound(d, c, Value::ofFloat(value));
 }
 
 bool parsePrintAudio(const Tokens& t, Command& c, std::string& error) {

@@ -256,14 +256,7 @@ bool parseNumberCheck(const Tokens& t, Command& c, std::string& error, const cha
     return compareOp(t[2], c.op, error, false) && numberLiteral(t[3], c.value, error);
 }
 
-bool checkNumber(ScriptDriver& d, const Command& c, double number) {
-    Value found = Value::ofFloat(number);
-    bool result = false;
-    std::string problem;
-    if (!compareValues(found, c.op, c.value.value, result, problem)) return d.error(c, problem);
-    d.check(c, result, expectedText(c.op, formatValue(c.value.value)), formatValue(found));
-    return true;
-}
+bool checkNumber(ScriptDriver& d, const Command& c, double number) { return checkFound(d, c, Value::ofFloat(number)); }
 
 bool parseExpectTimeScale(const Tokens& t, Command& c, std::string& error) {
     return parseNumberCheck(t, c, error, "expect timescale OP VALUE");

@@ -19,6 +19,14 @@ std::string expectedText(CompareOp op, const std::string& value) {
     return op == CompareOp::Equal ? value : std::string(compareOpText(op)) + " " + value;
 }
 
+bool checkFound(ScriptDriver& d, const ScriptCommand& c, const Value& found) {
+    bool result = false;
+    std::string problem;
+    if (!compareValues(found, c.op, c.value.value, result, problem)) return d.error(c, problem);
+    d.check(c, result, expectedText(c.op, formatValue(c.value.value)), formatValue(found));
+    return true;
+}
+
 int64_t ScriptDriver::framesFor(double seconds) {
     if (!(seconds > 0)) return 0;
     if (seconds > 1e15) return INT64_MAX;

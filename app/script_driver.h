@@ -103,5 +103,8 @@ private:
 
 // "250", "> 1": what a check expected, as its failure prints it.
 std::string expectedText(CompareOp op, const std::string& value);
+// Checks a found value against the command's operator and value, as every expect line does; false (an
+// error of the script) when the two cannot be compared that way.
+bool checkFound(ScriptDriver& d, const ScriptCommand& c, const Value& found);
 
 }  // namespace th

@@ -6,12 +6,7 @@
 
 namespace th {
 
-float lerpAngle(float from, float to, float t) {
-    float delta = std::fmod(to - from, 360.0f);
-    if (delta < 0) delta += 360.0f;
-    if (delta > 180.0f) delta -= 360.0f;  // across the 0/360 seam when that way is shorter
-    return from + delta * clamp01(t);
-}
+float lerpAngle(float from, float to, float t) { return from + deltaAngle(from, to) * clamp01(t); }
 
 float headingOf(const SceneObject& object) { return object.rotation().eulerAngles().y; }
 

@@ -84,6 +84,13 @@ struct Color {
 };
 
 inline float clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
+// The shorter turn from one angle to another in degrees, across the 0/360 seam when that way is shorter:
+// -180 (exclusive) to 180.
+inline float deltaAngle(float from, float to) {
+    float d = std::fmod(to - from, 360.0f);
+    if (d < 0) d += 360.0f;
+    return d > 180.0f ? d - 360.0f : d;
+}
 inline float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
 inline Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * clamp01(t); }
 inline Color lerp(Color a, Color b, float t) {

@@ -6,7 +6,6 @@
 #include <Recast.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -115,7 +114,6 @@ NavMesh::~NavMesh() {
 
 std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& g, const NavBuildSettings& s, NavBuildStats& stats,
                                         std::string& error) {
-    const auto start = std::chrono::steady_clock::now();
     stats = {};
     stats.triangles = static_cast<int32_t>(g.triangleCount());
     if (g.triangles.empty()) {
@@ -173,7 +171,7 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& g, const NavBuildSett
     mesh->mesh_ = dtAllocNavMesh();
     mesh->query_ = dtAllocNavMeshQuery();
     if (!mesh->mesh_ || !mesh->query_ || dtStatusFailed(mesh->mesh_->init(data, size, DT_TILE_FREE_DATA))) {
-        if (!mesh->mesh_ || !mesh->query_) dtFree(data);
+        dtFree(data);  // Detour owns the data only once the mesh holds it
         error = "Detour cannot hold the mesh";
         return nullptr;
     }
@@ -183,7 +181,6 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& g, const NavBuildSett
     }
     mesh->polygons_ = r.polys->npolys;
     stats.polygons = mesh->polygons_;
-    stats.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return mesh;
 }
 

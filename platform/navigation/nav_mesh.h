@@ -27,7 +27,7 @@ struct NavBuildSettings {
 struct NavBuildStats {
     int32_t polygons = 0;
     int32_t triangles = 0;  // input triangles
-    double milliseconds = 0;
+    double milliseconds = 0;  // the whole build, gathering the ground included; the surface times it
 };
 
 class NavMesh {

@@ -15,18 +15,9 @@ namespace th {
 
 namespace {
 
-
 // The pointer's angle around `centre`, degrees counter-clockwise (layout y is up).
 float angleAround(Vec2 centre, Vec2 point) {
     return std::atan2(point.y - centre.y, point.x - centre.x) * kRadToDeg;
-}
-
-// The shortest turn from one angle to another, -180 .. 180.
-float turnBetween(float from, float to) {
-    float d = std::fmod(to - from, 360.0f);
-    if (d > 180) d -= 360;
-    if (d < -180) d += 360;
-    return d;
 }
 
 }  // namespace
@@ -103,7 +94,7 @@ void TouchControl::pointerMoved(int32_t pointerId, Vec2 layoutPoint) {
     }
     // Counter-clockwise pointer travel turns the wheel left.
     const float lock = runtime().driving().settings().wheelLockDegrees;
-    wheelAngle = sanitized(wheelAngle - turnBetween(grabAngle_, a), -lock, lock);
+    wheelAngle = sanitized(wheelAngle - deltaAngle(grabAngle_, a), -lock, lock);
     grabAngle_ = a;
 }
 

@@ -4,7 +4,6 @@
 
 #include "platform/core/reflection.h"
 #include "platform/core/scene.h"
-#include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/core/scene_object.h"
 
@@ -33,15 +32,10 @@ Vec3 VehicleCamera::unblocked(Vec3 aim, Vec3 place) const {
     constexpr float kOwnBody = 3.0f, kClearance = 0.4f;
     if (reach <= kOwnBody + kClearance) return place;
     const Vec3 dir = out * (1 / reach);
-    // Trigger volumes (goals, mud, the ravine's edge) are seen through.
-    float from = kOwnBody;
-    for (int tries = 0; tries < 4 && from < reach; ++tries) {
-        RaycastHit hit;
-        if (!scene->physics->raycast(aim + dir * from, dir, reach - from, hit)) return place;
-        if (!hit.collider || !hit.collider->isTrigger) return aim + dir * std::max(kOwnBody, from + hit.distance - kClearance);
-        from += hit.distance + 0.05f;
-    }
-    return place;
+    // Rays pass through trigger volumes (goals, mud, the ravine's edge): only solid things stop the view.
+    RaycastHit hit;
+    if (!scene->physics->raycast(aim + dir * kOwnBody, dir, reach - kOwnBody, hit)) return place;
+    return aim + dir * std::max(kOwnBody, kOwnBody + hit.distance - kClearance);
 }
 
 void VehicleCamera::follow() {
