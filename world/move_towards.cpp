@@ -17,10 +17,7 @@ void MoveTowards::onStart() { body_ = getComponent<RigidBody>(); }
 // The camera the window draws from: the first active one.
 SceneObject* MoveTowards::mainCamera() {
     if (camera_ && camera_->activeInHierarchy()) return camera_.get();
-    camera_.reset();
-    runtime().forEachObject([&](SceneObject& o) {
-        if (!camera_ && o.activeInHierarchy() && o.getComponent<Camera>()) camera_ = &o;
-    });
+    camera_ = firstActiveCamera(runtime());
     return camera_.get();
 }
 

@@ -218,7 +218,8 @@ void AudioOutput::update(double realSeconds) {
         muted_ ? 0.0f : std::clamp(Runtime::exists() ? Runtime::current().listenerVolume() : 1.0f, 0.0f, 1.0f);
     placeListener();
     for (Bus& b : buses_) b.playing = 0;
-    for (AudioSource* s : AudioSource::all()) follow(*s, listenerGain);
+    const AudioMixer* mixer = AudioMixer::active();  // once a frame, not for every source
+    for (AudioSource* s : AudioSource::all()) follow(*s, listenerGain, mixer);
     if (memory_) render(realSeconds);
 }
 
@@ -232,11 +233,7 @@ const SceneObject* AudioOutput::listenerObject() {
     if (!cached && listenerLookedAt_ == SceneObject::sceneMoves() && ++framesWithoutListener_ < 30) return nullptr;
     listenerLookedAt_ = SceneObject::sceneMoves();
     framesWithoutListener_ = 0;
-    SceneObject* found = nullptr;
-    Runtime::current().forEachObject([&found](SceneObject& o) {
-        if (found || !o.activeInHierarchy()) return;
-        if (auto* c = o.getComponent<Camera>(); c && c->enabled()) found = &o;
-    });
+    SceneObject* found = firstActiveCamera(Runtime::current());
     listener_ = found;
     return found;
 }
@@ -258,7 +255,7 @@ void AudioOutput::placeListener() {
     }
 }
 
-void AudioOutput::follow(AudioSource& s, float listenerGain) {
+void AudioOutput::follow(AudioSource& s, float listenerGain, const AudioMixer* mixer) {
     const bool playing = s.isPlaying();
     if (!playing && !s.isPaused()) {
         if (s.voice >= 0) freeVoice(s.voice);
@@ -277,7 +274,6 @@ void AudioOutput::follow(AudioSource& s, float listenerGain) {
     Voice& v = voices_[static_cast<size_t>(s.voice)];
     useBus(bus);
     if (v.changes != s.changes()) restart(v, s);
-    const AudioMixer* mixer = AudioMixer::active();
     const float group = mixer ? mixer->groupGain(s.mixerGroup) : 1.0f;
     const float gain = std::clamp(std::isfinite(s.volume) ? s.volume : 0.0f, 0.0f, 4.0f) * group * listenerGain;
     if (gain != v.gain) {

@@ -23,6 +23,7 @@
 
 namespace th {
 
+class AudioMixer;
 class AudioSource;
 class SceneObject;
 struct WavSound;
@@ -91,7 +92,7 @@ private:
     bool openCard();
     void useBus(int bus);
     int busFor(const AudioSource& source) const;
-    void follow(AudioSource& source, float listenerGain);
+    void follow(AudioSource& source, float listenerGain, const AudioMixer* mixer);
     void restart(Voice& voice, AudioSource& source);
     int takeVoice(int bus, AudioSource& owner);
     void freeVoice(int index);

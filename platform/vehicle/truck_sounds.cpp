@@ -18,9 +18,11 @@ constexpr float kChurnKmh = 3.0f;
 }  // namespace
 
 void TruckSounds::onStart() {
-    if (engine) engineBase_ = engine->volume;
     if (tyres) tyresBase_ = tyres->volume;
-    if (auto* truck = getComponent<VehicleController>()) lastGear_ = truck->gear();
+    auto* truck = getComponent<VehicleController>();
+    if (!truck) return;
+    if (AudioSource* engine = truck->engineSound.get()) engineBase_ = engine->volume;
+    lastGear_ = truck->gear();
 }
 
 void TruckSounds::onLateFrame() {
@@ -41,6 +43,8 @@ void TruckSounds::followEngine(VehicleController& truck, float dt) {
     const float load = std::clamp(std::fabs(truck.throttleInput()), 0.0f, 1.0f);
     pitch_ = idlePitch + (topPitch - idlePitch) * rev;
     volume_ = engineBase_ * (idleVolume + (1 - idleVolume) * (0.35f * rev + 0.65f * load)) * (1 - shiftDip * dip_);
+    // The loop the truck itself starts and stops.
+    AudioSource* engine = truck.engineSound.get();
     if (!engine || !truck.engineRunning) return;
     engine->pitch = pitch_;
     engine->volume = volume_;
@@ -66,7 +70,6 @@ void TruckSounds::followTyres(VehicleController& truck) {
 
 void TruckSounds::registerType() {
     registerComponent<TruckSounds>("TruckSounds")
-        .field("engine", &TruckSounds::engine)
         .field("tyres", &TruckSounds::tyres)
         .field("idlePitch", &TruckSounds::idlePitch)
         .field("topPitch", &TruckSounds::topPitch)

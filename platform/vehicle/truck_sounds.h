@@ -16,7 +16,6 @@ class TruckSounds : public Component {
 public:
     static void registerType();
 
-    Ref<AudioSource> engine;
     Ref<AudioSource> tyres;
     float idlePitch = 0.8f;   // of the engine's loop, at idle rpm
     float topPitch = 2.0f;    // at the governor's rpm

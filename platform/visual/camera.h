@@ -5,6 +5,9 @@
 
 namespace th {
 
+class Runtime;
+class SceneObject;
+
 class Camera : public Component {
 public:
     static void registerType();
@@ -13,5 +16,9 @@ public:
     float nearClip = 0.3f;      // metres
     float farClip = 1000.0f;
 };
+
+// The object of the first enabled camera active in the hierarchy, in hierarchy order (the one the window
+// draws from), or nullptr.
+SceneObject* firstActiveCamera(const Runtime& runtime);
 
 }  // namespace th
