@@ -154,6 +154,9 @@ void DeviceInput::padAction(const std::string& button, bool down) {
 
 void DeviceInput::padButton(const std::string& button, bool down) { padAction(button, down); }
 
+bool DeviceInput::isBackKey(const std::string& key) const { return listed(bindings_.back, key); }
+bool DeviceInput::isPadBack(const std::string& button) const { return listed(bindings_.pad.back, button); }
+
 void DeviceInput::padAxis(const std::string& axis, float value) {
     if (!std::isfinite(value)) value = 0;
     const PadBindings& p = bindings_.pad;
@@ -174,6 +177,7 @@ void DeviceInput::applyPadAxes() { runtime_.driving().setGamePad({gas_, brake_, 
 
 // Leaning the stick moves the focus one step, as the d-pad does, while the player is not driving.
 void DeviceInput::stickNavigation(float x, float y) {
+    if (runtime_.suspended()) return;  // under a full-screen ad the UI is not the player's
     if (std::max(std::fabs(x), std::fabs(y)) < kStickRest) {
         stickHeld_ = 0;
         return;

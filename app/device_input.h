@@ -52,6 +52,10 @@ public:
     // The window went to the background: a level pauses, nothing is left held.
     void focusLost();
 
+    // The player's back key or the pad's back button (which also close a full-screen ad).
+    bool isBackKey(const std::string& key) const;
+    bool isPadBack(const std::string& button) const;
+
     // Presses the top-most reachable button with that shortcut; false when none is shown.
     bool pressShortcut(ButtonShortcut shortcut);
 

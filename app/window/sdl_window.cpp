@@ -219,7 +219,7 @@ void SdlWindow::handleKey(const SDL_KeyboardEvent& key) {
         saveF12Screenshot();
         return;
     }
-    if (adTakesKey(name == "Escape")) return;
+    if (adTakesKey(isBackKey(name))) return;
     if (devices_) devices_->keyDown(name, (key.keysym.mod & KMOD_SHIFT) != 0);
     else runtime_->input().keyDown(name);
 }
@@ -352,7 +352,7 @@ void SdlWindow::handle(const SDL_Event& event) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             if (const char* b = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(event.cbutton.button));
-                b && devices_ && !(event.type == SDL_CONTROLLERBUTTONDOWN && adTakesKey(std::string_view(b) == "b")))
+                b && devices_ && !(event.type == SDL_CONTROLLERBUTTONDOWN && adTakesKey(devices_->isPadBack(b))))
                 devices_->padButton(b, event.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         case SDL_CONTROLLERAXISMOTION:
@@ -387,8 +387,11 @@ bool SdlWindow::adTakesPointer(PointerEventType type, Vec2 screenPixels) const {
     return adOverlay_ && adOverlay_->takesPointer(type, layoutPoint(screenPixels, runtime_->screenSize()));
 }
 
-// Under a full-screen ad every key and pad button is the ad's; the back ones (Escape, the pad's B)
-// close it.
+// The player's back key (Escape unless the bindings say otherwise).
+bool SdlWindow::isBackKey(const std::string& key) const { return devices_ ? devices_->isBackKey(key) : key == "Escape"; }
+
+// Under a full-screen ad every key and pad button is the ad's; the back ones (the player's back key, the
+// pad's back button) close it.
 bool SdlWindow::adTakesKey(bool back) const {
     if (!adOverlay_) return false;
     return back ? adOverlay_->takesBack() : adOverlay_->fullScreenAd().has_value();
@@ -416,7 +419,7 @@ void SdlWindow::injectTouch(PointerEventType type, int32_t finger, Vec2 windowPi
 }
 
 void SdlWindow::injectKey(const std::string& name, bool down) {
-    if (down && adTakesKey(name == "Escape")) return;
+    if (down && adTakesKey(isBackKey(name))) return;
     if (!devices_) {
         if (down) runtime_->input().keyDown(name);
         else runtime_->input().keyUp(name);

@@ -64,6 +64,7 @@ private:
     // The test ads come first, as an ad's own view does on a phone: true when the overlay took it.
     bool adTakesPointer(PointerEventType type, Vec2 screenPixels) const;
     bool adTakesKey(bool back) const;
+    bool isBackKey(const std::string& key) const;
 
     Runtime* runtime_ = nullptr;
     SDL_Window* window_ = nullptr;
