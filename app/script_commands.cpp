@@ -401,6 +401,19 @@ bool parseDrive(const Tokens& t, Command& c, std::string& error) {
 }
 
 // The hands the device autopilot drives with: the window's own event handling, else the devices.
+// A pad's event, in the window through the virtual pad SDL reports like a real one, headless straight to
+// the devices; false with the reason when the window cannot take it.
+bool sendPad(WindowBackend* window, DeviceInput& devices, const PadEvent& e, std::string& problem) {
+    if (window) return window->injectPad(e, problem);
+    switch (e.kind) {
+        case PadEvent::Kind::Connect: devices.padConnected("Script pad"); break;
+        case PadEvent::Kind::Disconnect: devices.padDisconnected(); break;
+        case PadEvent::Kind::Button: devices.padButton(e.part, e.down); break;
+        case PadEvent::Kind::Axis: devices.padAxis(e.part, e.value); break;
+    }
+    return true;
+}
+
 DeviceHands handsFor(ScriptDriver& d) {
     WindowBackend* window = d.window();
     DeviceInput* devices = d.devices();
@@ -412,13 +425,7 @@ DeviceHands handsFor(ScriptDriver& d) {
     };
     auto padEvent = [window, devices](PadEvent e) {
         std::string problem;
-        if (window) {
-            if (!window->injectPad(e, problem)) logError("drive pad: " + problem);
-        } else if (e.kind == PadEvent::Kind::Axis) {
-            devices->padAxis(e.part, e.value);
-        } else {
-            devices->padButton(e.part, e.down);
-        }
+        if (!sendPad(window, *devices, e, problem)) logError("drive pad: " + problem);
     };
     hands.padAxis = [padEvent](const std::string& axis, float value) { padEvent({PadEvent::Kind::Axis, axis, false, value}); };
     hands.padButton = [padEvent](const std::string& button, bool down) { padEvent({PadEvent::Kind::Button, button, down, 0}); };
@@ -655,18 +662,8 @@ bool runPad(ScriptDriver& d, const Command& c) {
     e.value = c.amount;
     if (e.kind != PadEvent::Kind::Connect && !devices->padPresent()) return d.error(c, "no game pad is connected (pad connect)");
     if (e.kind == PadEvent::Kind::Connect && devices->padPresent()) return d.error(c, "a game pad is already connected");
-    if (WindowBackend* window = d.window()) {
-        std::string problem;
-        if (!window->injectPad(e, problem)) return d.error(c, problem);
-        return true;
-    }
-    switch (e.kind) {
-        case PadEvent::Kind::Connect: devices->padConnected("Script pad"); break;
-        case PadEvent::Kind::Disconnect: devices->padDisconnected(); break;
-        case PadEvent::Kind::Button: devices->padButton(e.part, e.down); break;
-        case PadEvent::Kind::Axis: devices->padAxis(e.part, e.value); break;
-    }
-    return true;
+    std::string problem;
+    return sendPad(d.window(), *devices, e, problem) || d.error(c, problem);
 }
 
 bool parseTilt(const Tokens& t, Command& c, std::string& error) {
